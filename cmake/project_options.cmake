@@ -1,0 +1,18 @@
+# Compiler settings shared by every target of our own.
+
+# ardel_warnings: strict warnings, as errors, for code we write ourselves.
+add_library(ardel_warnings INTERFACE)
+target_compile_options(ardel_warnings INTERFACE -Wall -Wextra -Werror)
+
+if(ARDEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ardel_add_test(NAME sources... LIBS libs...): one GoogleTest program run by ctest.
+function(ardel_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ardel_warnings ${arg_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+endfunction()

@@ -1,0 +1,30 @@
+// A fresh emulated machine for one test.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// TemporaryMachine makes an empty machine root and points the stand-in at
+// it; the root is removed again afterwards.
+class TemporaryMachine {
+ public:
+  TemporaryMachine() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "win32-machine-XXXXXX").string();
+    m_root = mkdtemp(pattern.data());
+    std::filesystem::create_directories(m_root / "C" / "Windows" / "System32");
+    setenv("WIN32_STANDIN_ROOT", m_root.c_str(), 1);
+  }
+  ~TemporaryMachine() {
+    unsetenv("WIN32_STANDIN_ROOT");
+    std::filesystem::remove_all(m_root);
+  }
+  TemporaryMachine(const TemporaryMachine&) = delete;
+  TemporaryMachine& operator=(const TemporaryMachine&) = delete;
+
+  const std::filesystem::path& root() const { return m_root; }
+  std::filesystem::path systemDirectory() const { return m_root / "C" / "Windows" / "System32"; }
+
+ private:
+  std::filesystem::path m_root;
+};
