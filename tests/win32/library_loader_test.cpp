@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "machine_root.h"
+#include "support/temporary_machine.h"
 
 namespace {
 
