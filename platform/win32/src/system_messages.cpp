@@ -19,7 +19,9 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_MOD_NOT_FOUND, L"The specified module could not be found.\r\n"},
     {ERROR_PROC_NOT_FOUND, L"The specified procedure could not be found.\r\n"},
     {ERROR_BAD_EXE_FORMAT, L"%1 is not a valid Win32 application.\r\n"},
+    {ERROR_MORE_DATA, L"More data is available.\r\n"},
     {ERROR_NO_MORE_ITEMS, L"No more data is available.\r\n"},
+    {ERROR_BADDB, L"The configuration registry database is corrupt.\r\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, L"The specified resource type cannot be found in the image file.\r\n"},
 };
 
