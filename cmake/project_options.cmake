@@ -4,7 +4,9 @@
 add_library(ardel_warnings INTERFACE)
 target_compile_options(ardel_warnings INTERFACE -Wall -Wextra -Werror)
 
-if(ARDEL_SANITIZE)
+if(ARDEL_SANITIZE AND WIN32)
+  message(FATAL_ERROR "mingw-w64 has no sanitizer runtimes")
+elseif(ARDEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -14,5 +16,14 @@ function(ardel_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ardel_warnings ${arg_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  if(WIN32)
+    # The user's locale of a Windows process is fixed when it starts, so
+    # under Wine every test runs once per message language.
+    foreach(language ru_RU en_US)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_PREFIX "${language}."
+                           PROPERTIES ENVIRONMENT "LANG=${language}.UTF-8")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  endif()
 endfunction()

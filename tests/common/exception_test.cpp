@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/ardel_exception.h"
+#include "common/text_conversion.h"
 #include "support/user_language.h"
 
 namespace {
@@ -17,9 +18,7 @@ std::string SystemText(DWORD code) {
   wchar_t buffer[1024] = {};
   FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                  MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 1024, nullptr);
-  std::string narrow;
-  for (const wchar_t* p = buffer; *p; ++p) narrow += static_cast<char>(*p);  // system texts are ASCII here
-  return narrow;
+  return WideToUtf8(buffer);
 }
 
 struct MessageCase {

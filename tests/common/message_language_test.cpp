@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "common/ardel_exception.h"
@@ -42,6 +43,14 @@ TEST(IsRussianLocale, ChangeOfLocaleAppliesToTheNextMessage) {
   const ArdelBadParamException after;
   EXPECT_STREQ(before.what(), "Неверный параметер");
   EXPECT_STREQ(after.what(), "Bad parameter");
+}
+
+// Where a process cannot change its user locale (Windows), ctest starts the
+// program once per locale and says what the answer must be.
+TEST(IsRussianLocale, AnswersAsTheEnvironmentExpects) {
+  const char* expected = std::getenv("ARDEL_EXPECT_RUSSIAN");
+  if (expected == nullptr) GTEST_SKIP() << "run by ctest with a locale of its choosing";
+  EXPECT_EQ(IsRussianLocale(), std::string(expected) == "1") << std::setlocale(LC_CTYPE, nullptr);
 }
 
 }  // namespace
