@@ -18,10 +18,12 @@ function(ardel_add_test name)
   target_link_libraries(${name} PRIVATE ardel_warnings ${arg_LIBS} GTest::gtest GTest::gtest_main)
   if(WIN32)
     # The user's locale of a Windows process is fixed when it starts, so
-    # under Wine every test runs once per message language.
+    # under Wine every test runs once per message language. All tests share
+    # the one Windows machine of the Wine prefix (its system directory and
+    # registry), so they take turns.
     foreach(language ru_RU en_US)
       gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_PREFIX "${language}."
-                           PROPERTIES ENVIRONMENT "LANG=${language}.UTF-8")
+                           PROPERTIES ENVIRONMENT "LANG=${language}.UTF-8" RESOURCE_LOCK windows_machine)
     endforeach()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)

@@ -6,9 +6,13 @@
 #include <string>
 
 // TemporaryMachine makes an empty machine root and points the stand-in at
-// it; the root is removed again afterwards.
+// it; the root is removed again afterwards. On Windows the machine is the
+// real one (under Wine, the prefix), and this does nothing.
 class TemporaryMachine {
  public:
+#ifdef _WIN32
+  TemporaryMachine() = default;
+#else
   TemporaryMachine() {
     std::string pattern = (std::filesystem::temp_directory_path() / "win32-machine-XXXXXX").string();
     m_root = mkdtemp(pattern.data());
@@ -19,6 +23,7 @@ class TemporaryMachine {
     unsetenv("WIN32_STANDIN_ROOT");
     std::filesystem::remove_all(m_root);
   }
+#endif
   TemporaryMachine(const TemporaryMachine&) = delete;
   TemporaryMachine& operator=(const TemporaryMachine&) = delete;
 
