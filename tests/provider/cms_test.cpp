@@ -59,8 +59,9 @@ TEST_F(CmsTest, FailedBlockSignatureNamesItsFunctionAndLeavesNoOutput) {
     session->signBlock(data.data(), 1, signature, false);
     ADD_FAILURE();
   } catch (const ArdelException& failure) {
-    EXPECT_NE(std::string(failure.what()).find("( 0xe0000010 ). Function: VCERT_CmsBlkAttSignMem"), std::string::npos)
+    EXPECT_NE(std::string(failure.what()).find("Fake provider error 0xE0000010 ( 0xe0000010 ). "), std::string::npos)
         << failure.what();
+    EXPECT_NE(std::string(failure.what()).find(": VCERT_CmsBlkAttSignMem"), std::string::npos) << failure.what();
   }
   EXPECT_TRUE(signature.empty());
 }

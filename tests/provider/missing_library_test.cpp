@@ -2,6 +2,7 @@
 // since the plug-in keeps a library loaded once it loaded it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "common/ardel_exception.h"
@@ -31,6 +32,7 @@ std::string RsaHint(Language language) {
 
 TEST(MissingProviderLibrary, EachHolderIsTriedAgainUntilItsLibraryLoads) {
   TemporaryMachine machine;
+  for (const char* file : {"zpki1.dll", "rpki1.dll"}) std::filesystem::remove(machine.systemDirectory() / file);
   test_support::SetCryptoProviders({test_support::kValidataCsp});
   for (Language language : {Language::Russian, Language::English}) {
     if (!test_support::UseLanguage(language)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "provider/crypto_system_library.h"
 #include "support/crypto_providers.h"
 #include "support/temporary_machine.h"
 
@@ -16,6 +17,9 @@ class ProviderEnvironment : public testing::Environment {
     rsa = std::make_unique<test_support::FakeProvider>(test_support::ProviderFile::Rsa);
   }
   void TearDown() override {
+    // The fakes' files can only go once no module of them is loaded.
+    g_gostLibrary.unload();
+    g_rsaLibrary.unload();
     rsa.reset();
     gost.reset();
     machine.reset();

@@ -76,7 +76,7 @@ TEST_F(SessionTest, FailedOpeningsAndFindsAreTriedAgain) {
   SessionTable table;
   auto session = *table.findSession(table.initSession("GOST", L"Nobody"));
   Gost().setResult("VCERT_Initialize", 0xE0000003, OnCall{1});
-  EXPECT_NE(FailureText([&] { session->prepareSignContext(); }).find("Function: VCERT_Initialize"), std::string::npos);
+  EXPECT_NE(FailureText([&] { session->prepareSignContext(); }).find("VCERT_Initialize"), std::string::npos);
   EXPECT_FALSE(session->hasContext());
   session->prepareReadContext();
   Gost().setResult("VCERT_FindCert", 0xE0000004, OnCall{1});

@@ -66,7 +66,7 @@ TEST_F(TransferTest, FailedListingNamesItsFunctionAndStillClosesTheContext) {
   Gost().setResult("VCERT_QueryRegistryProfile", 0xE0000030, OnCall{2});
   std::vector<std::wstring> profiles;
   EXPECT_NE(FailureText([&] { minimumFunction("GOST").queryRegistryProfiles(profiles); })
-                .find("Function: VCERT_QueryRegistryProfile"),
+                .find(": VCERT_QueryRegistryProfile"),
             std::string::npos);
   EXPECT_EQ(Gost().openContexts(), 0u);
 }

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include "common/system_directory.h"
+#endif
+
 // TemporaryMachine makes an empty machine root and points the stand-in at
 // it; the root is removed again afterwards. On Windows the machine is the
 // real one (under Wine, the prefix), and this does nothing.
@@ -28,7 +32,11 @@ class TemporaryMachine {
   TemporaryMachine& operator=(const TemporaryMachine&) = delete;
 
   const std::filesystem::path& root() const { return m_root; }
+#ifdef _WIN32
+  std::filesystem::path systemDirectory() const { return GetSystemDirectoryPath(); }
+#else
   std::filesystem::path systemDirectory() const { return m_root / "C" / "Windows" / "System32"; }
+#endif
 
  private:
   std::filesystem::path m_root;
