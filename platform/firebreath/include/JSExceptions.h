@@ -1,0 +1,32 @@
+// Failures the framework reports to the page; what() is the page's text.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace FB {
+
+class script_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The page's arguments do not fit the method: missing, too many, not convertible.
+class invalid_arguments : public script_error {
+ public:
+  using script_error::script_error;
+};
+
+// No method or property of that name.
+class invalid_member : public script_error {
+ public:
+  explicit invalid_member(const std::string& name) : script_error("No such member: " + name) {}
+};
+
+// The object was invalidated (its plug-in instance is gone).
+class object_invalidated : public script_error {
+ public:
+  object_invalidated() : script_error("The object is no longer valid") {}
+};
+
+}  // namespace FB

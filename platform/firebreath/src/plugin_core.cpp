@@ -1,0 +1,36 @@
+#include "PluginCore.h"
+
+#include "JSAPI.h"
+
+namespace FB {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+bool PluginCore::handleEvent(PluginEvent*, PluginEventSource*) { return false; }
+
+void PluginCore::setHost(const BrowserHostPtr& host) {
+  const Lock lock(m_mutex);
+  m_host = host;
+}
+
+BrowserHostPtr PluginCore::getHost() const {
+  const Lock lock(m_mutex);
+  return m_host;
+}
+
+JSAPIPtr PluginCore::getRootJSAPI() {
+  const Lock lock(m_mutex);
+  if (!m_rootJSAPI) m_rootJSAPI = createJSAPI();
+  return m_rootJSAPI;
+}
+
+void PluginCore::releaseRootJSAPI() {
+  JSAPIPtr root;  // destroyed after the lock is let go
+  {
+    const Lock lock(m_mutex);
+    root.swap(m_rootJSAPI);
+  }
+  if (root) root->invalidate();
+}
+
+}  // namespace FB

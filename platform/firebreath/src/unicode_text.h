@@ -1,0 +1,16 @@
+// Strict conversions between UTF-8 and wide text (UTF-16 where wchar_t has
+// 16 bits, UTF-32 elsewhere). The framework keeps its own, below the
+// plug-in's text utilities.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace FB::detail {
+
+// Nothing for malformed text: overlong forms, surrogates, values above U+10FFFF.
+std::optional<std::wstring> Utf8ToWide(const std::string& text);
+// Nothing for a lone surrogate or a value above U+10FFFF.
+std::optional<std::string> WideToUtf8(const std::wstring& text);
+
+}  // namespace FB::detail
