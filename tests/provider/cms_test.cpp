@@ -2,7 +2,7 @@
 
 #include "common/ardel_exception.h"
 #include "provider/session_table.h"
-#include "provider_environment.h"
+#include "support/fake_provider_environment.h"
 
 namespace {
 
@@ -15,17 +15,17 @@ using Lines = std::vector<std::string>;
 
 Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-class CmsTest : public ProviderTest {
+class CmsTest : public FakeProviderTest {
  protected:
   void SetUp() override {
-    ProviderTest::SetUp();
+    FakeProviderTest::SetUp();
     session = *table.findSession(table.initSession("GOST", L""));
     Gost().clearCallLog();
   }
   void TearDown() override {
     session.reset();
     table = SessionTable();
-    ProviderTest::TearDown();
+    FakeProviderTest::TearDown();
   }
 
   SessionTable table;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "expect_failure.h"
+#include "support/expect_failure.h"
 #include "provider/crypto_system_library.h"
 #include "provider/session_value.h"
-#include "provider_environment.h"
+#include "support/fake_provider_environment.h"
 #include "support/crypto_providers.h"
 #include "support/user_language.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 using test_support::Language;
 
-class CryptoSystemLibraryTest : public ProviderTest {};
+class CryptoSystemLibraryTest : public FakeProviderTest {};
 
 TEST_F(CryptoSystemLibraryTest, UnknownNamesAreShownAsWindows1251) {
   const struct {

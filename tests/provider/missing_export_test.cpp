@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "expect_failure.h"
+#include "support/expect_failure.h"
 #include "provider/session_table.h"
 #include "support/crypto_providers.h"
 #include "support/fake_provider.h"

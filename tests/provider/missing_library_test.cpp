@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/ardel_exception.h"
-#include "expect_failure.h"
+#include "support/expect_failure.h"
 #include "provider/crypto_system_library.h"
 #include "support/crypto_providers.h"
 #include "support/fake_provider.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/ardel_exception.h"
-#include "expect_failure.h"
+#include "support/expect_failure.h"
 #include "provider/session_table.h"
-#include "provider_environment.h"
+#include "support/fake_provider_environment.h"
 #include "support/user_language.h"
 
 namespace {
@@ -14,7 +14,7 @@ using test_support::OnCall;
 
 using Lines = std::vector<std::string>;
 
-class SessionTest : public ProviderTest {};
+class SessionTest : public FakeProviderTest {};
 
 TEST_F(SessionTest, IdIsBase64OfSixteenProviderBytesFromATemporaryContext) {
   SessionTable table;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common/ardel_exception.h"
-#include "expect_failure.h"
+#include "support/expect_failure.h"
 #include "provider/minimum_function.h"
 #include "provider/session_table.h"
-#include "provider_environment.h"
+#include "support/fake_provider_environment.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using test_support::OnCall;
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
 
-class TransferTest : public ProviderTest {};
+class TransferTest : public FakeProviderTest {};
 
 TEST_F(TransferTest, ImportsUseTheOpenContextAsItIs) {
   SessionTable table;

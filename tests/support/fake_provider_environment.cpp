@@ -1,4 +1,4 @@
-#include "provider_environment.h"
+#include "support/fake_provider_environment.h"
 
 #include <algorithm>
 #include <memory>
@@ -38,13 +38,13 @@ ProviderEnvironment* const g_environment =
 test_support::FakeProvider& Gost() { return *g_environment->gost; }
 test_support::FakeProvider& Rsa() { return *g_environment->rsa; }
 
-void ProviderTest::SetUp() {
+void FakeProviderTest::SetUp() {
   Gost().reset();
   Rsa().reset();
   test_support::SetCryptoProviders({test_support::kValidataCsp});
 }
 
-void ProviderTest::TearDown() {
+void FakeProviderTest::TearDown() {
   EXPECT_EQ(Gost().problems(), "");
   EXPECT_EQ(Rsa().problems(), "");
 }

@@ -16,7 +16,7 @@ test_support::FakeProvider& Rsa();
 
 // Resets both fakes and the registered CSPs before each test, and checks
 // after it that the plug-in handed everything back.
-class ProviderTest : public testing::Test {
+class FakeProviderTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
