@@ -1,0 +1,45 @@
+#include "plugin/velk_browser_plugin_api.h"
+
+#include <MethodWrappers.h>
+#include <PropertyWrappers.h>
+
+#include "common/system_directory.h"
+#include "plugin/plugin_identity.h"
+#include "plugin/velk_browser_plugin.h"
+#include "provider/crypto_system_library.h"
+
+VelkBrowserPluginAPI::VelkBrowserPluginAPI(const std::shared_ptr<VelkBrowserPlugin>& plugin,
+                                           const std::shared_ptr<FB::BrowserHost>& host)
+    : FB::JSAPIAuto("<JSAPI-Auto Javascript Object>"), m_plugin(plugin), m_host(host) {
+  m_systemDirectory = GetSystemDirectoryPath();
+  SetLibraryDirectory(m_systemDirectory);
+
+  // The page sees the members in this order.
+  using API = VelkBrowserPluginAPI;
+  registerMethod("SignFile", FB::make_method(this, &API::SignFile));
+  registerMethod("SignString", FB::make_method(this, &API::SignString));
+  registerMethod("GetCertificateInfo", FB::make_method(this, &API::GetCertificateInfo));
+  registerMethod("GetCertificateExtendedInfo", FB::make_method(this, &API::GetCertificateExtendedInfo));
+  registerMethod("CreatePKCSRequest", FB::make_method(this, &API::CreatePKCSRequest));
+  registerMethod("SetActiveCertificate", FB::make_method(this, &API::SetActiveCertificate));
+  registerMethod("ImportUpdate", FB::make_method(this, &API::ImportUpdate));
+  registerMethod("ImportCertificate", FB::make_method(this, &API::ImportCertificate));
+  registerProperty("version", FB::make_property(this, &API::getVersion));
+  registerMethod("InitSession", FB::make_method(this, &API::InitSession));
+  registerMethod("CloseSession", FB::make_method(this, &API::CloseSession));
+  registerMethod("ImportCRL", FB::make_method(this, &API::ImportCRL));
+}
+
+VelkBrowserPluginAPI::~VelkBrowserPluginAPI() = default;
+
+std::string VelkBrowserPluginAPI::getVersion() { return kPluginVersion; }
+
+std::string VelkBrowserPluginAPI::InitSession(const std::string& cryptoType, const std::wstring& profile) {
+  return m_sessions.initSession(cryptoType, profile);
+}
+
+bool VelkBrowserPluginAPI::CloseSession(const std::string& sessionId) { return m_sessions.closeSession(sessionId); }
+
+SessionTable::Sessions::iterator VelkBrowserPluginAPI::findSession(const std::string& sessionId) {
+  return m_sessions.findSession(sessionId);
+}
