@@ -5,6 +5,7 @@
 
 #include "common/system_directory.h"
 #include "plugin/plugin_identity.h"
+#include "plugin/readable_stream.h"
 #include "plugin/velk_browser_plugin.h"
 #include "provider/crypto_system_library.h"
 
@@ -16,18 +17,29 @@ VelkBrowserPluginAPI::VelkBrowserPluginAPI(const std::shared_ptr<VelkBrowserPlug
 
   // The page sees the members in this order.
   using API = VelkBrowserPluginAPI;
+  registerMethod("GetProfiles", FB::make_method(this, &API::GetProfiles));
+  registerMethod("GetCryptoSystems", FB::make_method(this, &API::GetCryptoSystems));
   registerMethod("SignFile", FB::make_method(this, &API::SignFile));
   registerMethod("SignString", FB::make_method(this, &API::SignString));
+  registerMethod("CreateXmlRequest", FB::make_method(this, &API::CreateXmlRequest));
   registerMethod("GetCertificateInfo", FB::make_method(this, &API::GetCertificateInfo));
   registerMethod("GetCertificateExtendedInfo", FB::make_method(this, &API::GetCertificateExtendedInfo));
+  registerMethod("GetXmlRequest", FB::make_method(this, &API::GetXmlRequest));
   registerMethod("CreatePKCSRequest", FB::make_method(this, &API::CreatePKCSRequest));
+  registerMethod("CheckInstalledCryptographyTypeCompliesTo",
+                 FB::make_method(this, &API::CheckInstalledCryptographyTypeCompliesTo));
   registerMethod("SetActiveCertificate", FB::make_method(this, &API::SetActiveCertificate));
   registerMethod("ImportUpdate", FB::make_method(this, &API::ImportUpdate));
   registerMethod("ImportCertificate", FB::make_method(this, &API::ImportCertificate));
+  registerMethod("GetInformationEnv", FB::make_method(this, &API::GetInformationEnv));
   registerProperty("version", FB::make_property(this, &API::getVersion));
+  registerMethod("SignXML", FB::make_method(this, &API::SignXML));
+  registerMethod("VerifyXML", FB::make_method(this, &API::VerifyXML));
   registerMethod("InitSession", FB::make_method(this, &API::InitSession));
   registerMethod("CloseSession", FB::make_method(this, &API::CloseSession));
   registerMethod("ImportCRL", FB::make_method(this, &API::ImportCRL));
+  registerMethod("SignStreamFile", FB::make_method(this, &API::SignStreamFile));
+  registerMethod("GetDefaultProfile", FB::make_method(this, &API::GetDefaultProfile));
 }
 
 VelkBrowserPluginAPI::~VelkBrowserPluginAPI() = default;

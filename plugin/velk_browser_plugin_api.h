@@ -4,14 +4,19 @@
 
 #include <BrowserHost.h>
 #include <JSAPIAuto.h>
+#include <JSObject.h>
 #include <variant.h>
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "provider/session_table.h"
 
+class ReadableStream;
 class VelkBrowserPlugin;
 
 class VelkBrowserPluginAPI : public FB::JSAPIAuto {
@@ -39,7 +44,42 @@ class VelkBrowserPluginAPI : public FB::JSAPIAuto {
   FB::variant GetCertificateInfo(const std::string& sessionId);
   FB::variant GetCertificateExtendedInfo(const std::string& sessionId);
 
+  // Enveloped XML signatures (xml_methods.cpp).
+  std::wstring SignXML(const std::string& sessionId, const std::wstring& document);
+  FB::variant VerifyXML(const std::string& sessionId, const std::wstring& document);
+
+  // Discovery and requests, without a session (discovery_methods.cpp).
+  std::vector<std::string> GetCryptoSystems();
+  std::vector<std::wstring> GetProfiles(const std::string& cryptoType);
+  FB::variant CreateXmlRequest(const std::string& cryptoType);
+  FB::variant GetXmlRequest(const std::string& xmlRequest);
+  bool CheckInstalledCryptographyTypeCompliesTo(const std::string& certificateBase64);
+  FB::variant GetDefaultProfile(const std::string& certificateBase64);
+
+  // The environment report (environment_report.cpp): the Windows edition,
+  // the Validata CSP's version, and the provider libraries' product versions.
+  // Throws ArdelGetLastErrorException when a library's version information
+  // cannot be read.
+  FB::variant GetInformationEnv();
+  // The edition's text, ASCII, always ending in " 64bit".
+  std::string getWindowsVersionName();
+  // "<major>.<minor>.<build>" of the first Validata CSP that answers its
+  // version, else empty.
+  std::wstring getCspVersion();
+  // The library's product version; empty when it does not load or is not
+  // found; a "not found" message when it names no language.
+  std::wstring getFileProductVersion(const wchar_t* path);
+  // The Windows version the workstation service reports; false, and both
+  // left as they are, when it does not answer.
+  bool getWorkstationVersion(uint32_t& major, uint32_t& minor);
+
+  // Streamed signing (sign_stream_file.cpp).
+  std::shared_ptr<ReadableStream> SignStreamFile(const std::string& sessionId,
+                                                 const std::shared_ptr<FB::JSObject>& pageStream, bool detached);
+
  private:
+  // The three fields of a parsed XML key request, "" for each one missing.
+  static void readPkiUserFields(const boost::property_tree::ptree& tree, FB::VariantMap& fields);
   // The one operation behind the four imports.
   bool importBase64(const std::string& sessionId, const std::string& dataBase64, uint32_t importType);
   // The session's certificate, read from the provider on first need.

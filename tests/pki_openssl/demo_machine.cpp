@@ -7,9 +7,9 @@ const CryptoSystem kGostSystem{"GOST",
                                L"zpki1.dll",
                                "-engine gost",
                                L"CN=Иванов Иван Иванович, O=ООО Демо, C=RU",
-                               "GOST R 34.10-2012 256",
+                               "GOST R 34.10-2012 (256 bit)",
                                "Demo-512",
-                               "GOST R 34.10-2012 512"};
+                               "GOST R 34.10-2012 (512 bit)"};
 const CryptoSystem kRsaSystem{"RSA", L"rpki1.dll", "", L"CN=Петров Пётр Петрович, O=ООО Демо, C=RU",
                               "RSA", "Demo-2", "RSA"};
 

@@ -11,9 +11,11 @@ class PluginApiTest : public PluginTest {};
 TEST_F(PluginApiTest, PageSeesItsMembersInOrderBesideTheBuiltIns) {
   const std::vector<std::string> expected = {
       "toString", "getAttribute", "setAttribute", "value", "valid",
-      "SignFile", "SignString", "GetCertificateInfo", "GetCertificateExtendedInfo", "CreatePKCSRequest",
-      "SetActiveCertificate", "ImportUpdate", "ImportCertificate", "version", "InitSession", "CloseSession",
-      "ImportCRL"};
+      "GetProfiles", "GetCryptoSystems",
+      "SignFile", "SignString", "CreateXmlRequest", "GetCertificateInfo", "GetCertificateExtendedInfo",
+      "GetXmlRequest", "CreatePKCSRequest", "CheckInstalledCryptographyTypeCompliesTo",
+      "SetActiveCertificate", "ImportUpdate", "ImportCertificate", "GetInformationEnv", "version", "SignXML", "VerifyXML", "InitSession", "CloseSession",
+      "ImportCRL", "SignStreamFile", "GetDefaultProfile"};
   EXPECT_EQ(api->getMemberNames(), expected);
   EXPECT_EQ(call("toString").convert_cast<std::string>(), "<JSAPI-Auto Javascript Object>");
 }

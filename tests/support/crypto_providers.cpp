@@ -4,61 +4,93 @@
 
 #include <stdexcept>
 
-#include "common/text_conversion.h"
-
 #ifdef _WIN32
-#include <set>
-#else
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "common/system_directory.h"
+#else
+#include "support/local_machine_hive.h"
 #endif
 
 namespace test_support {
 
-namespace {
-const wchar_t kProvidersKey[] = L"SOFTWARE\\Microsoft\\Cryptography\\Defaults\\Provider";
-}
-
 #ifdef _WIN32
 
-void SetCryptoProviders(const std::vector<CryptoProvider>& providers) {
-  static std::set<std::wstring> registered;
-  for (const std::wstring& name : registered) {
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kProvidersKey) + L"\\" + name).c_str());
+namespace {
+
+const wchar_t kProvidersKey[] = L"SOFTWARE\\Microsoft\\Cryptography\\Defaults\\Provider";
+// Marks the providers that tests registered, so that a later test program
+// removes them even when the one that registered them ended early.
+const wchar_t kTestMark[] = L"Registered By Tests";
+const wchar_t kTestCspFileName[] = L"ardel_test_csp.dll";
+
+void Check(LONG result, const char* what) {
+  if (result != ERROR_SUCCESS) throw std::runtime_error(std::string("cannot ") + what + " a CryptoAPI provider");
+}
+
+std::wstring ProviderKey(const std::wstring& name) { return std::wstring(kProvidersKey) + L"\\" + name; }
+
+std::vector<std::wstring> ProvidersRegisteredByTests() {
+  HKEY list = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProvidersKey, 0, KEY_READ, &list) != ERROR_SUCCESS) return {};
+  std::vector<std::wstring> marked;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    DWORD length = 256;
+    if (RegEnumKeyExW(list, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (RegGetValueW(list, name, kTestMark, RRF_RT_REG_DWORD, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+      marked.emplace_back(name);
+    }
   }
-  registered.clear();
+  RegCloseKey(list);
+  return marked;
+}
+
+// Once per process: a loaded provider library cannot be replaced.
+void InstallTestCsp() {
+  static const bool installed = [] {
+    std::filesystem::copy_file(TEST_CSP_FILE, GetSystemDirectoryPath() + kTestCspFileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    return true;
+  }();
+  (void)installed;
+}
+
+void SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
+  Check(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)), "describe");
+}
+
+}  // namespace
+
+void SetCryptoProviders(const std::vector<CryptoProvider>& providers) {
+  for (const std::wstring& name : ProvidersRegisteredByTests()) RegDeleteKeyW(HKEY_LOCAL_MACHINE, ProviderKey(name).c_str());
   for (const CryptoProvider& provider : providers) {
     HKEY key = nullptr;
-    const std::wstring path = std::wstring(kProvidersKey) + L"\\" + provider.name;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-      throw std::runtime_error("cannot register a CryptoAPI provider");
-    }
+    Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ProviderKey(provider.name).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                          &key, nullptr),
+          "register");
+    const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> owned(key, &RegCloseKey);
     const DWORD type = provider.type;
-    const LONG set = RegSetValueExW(key, L"Type", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
-    RegCloseKey(key);
-    if (set != ERROR_SUCCESS) throw std::runtime_error("cannot set a CryptoAPI provider's type");
-    registered.insert(provider.name);
+    const DWORD mark = 1;
+    SetValue(key, L"Type", REG_DWORD, &type, sizeof type);
+    SetValue(key, kTestMark, REG_DWORD, &mark, sizeof mark);
+    if (provider.versionParameter) {
+      InstallTestCsp();
+      const std::vector<uint8_t>& answer = *provider.versionParameter;
+      SetValue(key, L"Parameter 138", REG_BINARY, answer.data(), answer.size());
+      SetValue(key, L"Image Path", REG_SZ, kTestCspFileName, sizeof kTestCspFileName);
+    }
   }
 }
 
 #else
 
 void SetCryptoProviders(const std::vector<CryptoProvider>& providers) {
-  const char* root = std::getenv("WIN32_STANDIN_ROOT");
-  const std::filesystem::path hive =
-      std::filesystem::path(root && *root ? root : WIN32_STANDIN_DEFAULT_ROOT) / "registry" / "HKEY_LOCAL_MACHINE.reg";
-  std::string text = "Windows Registry Editor Version 5.00\r\n";
-  for (const CryptoProvider& provider : providers) {
-    char type[16];
-    std::snprintf(type, sizeof type, "%08x", static_cast<unsigned>(provider.type));
-    text += "\r\n[HKEY_LOCAL_MACHINE\\" + WideToUtf8(kProvidersKey) + "\\" + WideToUtf8(provider.name) + "]\r\n";
-    text += "\"Type\"=dword:" + std::string(type) + "\r\n";
-  }
-  std::filesystem::create_directories(hive.parent_path());
-  std::ofstream(hive, std::ios::binary) << text;
+  WriteLocalMachineHive(CryptoProviderSections(providers));
 }
 
 #endif

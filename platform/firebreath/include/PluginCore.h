@@ -2,6 +2,7 @@
 // plug-in derives from it and makes its root script object in createJSAPI.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -13,10 +14,14 @@ namespace FB {
 
 class PluginCore : public std::enable_shared_from_this<PluginCore> {
  public:
-  PluginCore() = default;
+  PluginCore();
   PluginCore(const PluginCore&) = delete;
   PluginCore& operator=(const PluginCore&) = delete;
-  virtual ~PluginCore() = default;
+  virtual ~PluginCore();
+
+  // How many plug-in instances the process has: the library may be unloaded
+  // only when none is left.
+  static std::size_t liveInstanceCount();
 
   // Whether the plug-in handled the event; the base handles none.
   virtual bool handleEvent(PluginEvent* event, PluginEventSource* source);

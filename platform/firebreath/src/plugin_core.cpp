@@ -1,10 +1,22 @@
 #include "PluginCore.h"
 
+#include <atomic>
+
 #include "JSAPI.h"
 
 namespace FB {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+namespace {
+std::atomic<std::size_t> g_liveInstances{0};
+}  // namespace
+
+PluginCore::PluginCore() { ++g_liveInstances; }
+
+PluginCore::~PluginCore() { --g_liveInstances; }
+
+std::size_t PluginCore::liveInstanceCount() { return g_liveInstances; }
 
 bool PluginCore::handleEvent(PluginEvent*, PluginEventSource*) { return false; }
 

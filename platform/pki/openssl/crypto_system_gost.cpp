@@ -30,8 +30,8 @@ const EVP_MD* SigningDigest(const EVP_PKEY& key) {
 }
 
 std::string KeyAlgorithmText(const EVP_PKEY& key) {
-  if (IsGost256(key)) return "GOST R 34.10-2012 256";
-  if (IsGost512(key)) return "GOST R 34.10-2012 512";
+  if (IsGost256(key)) return "GOST R 34.10-2012 (256 bit)";
+  if (IsGost512(key)) return "GOST R 34.10-2012 (512 bit)";
   return KeyTypeName(key);
 }
 

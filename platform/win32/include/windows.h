@@ -26,6 +26,19 @@ typedef void* HANDLE;
 typedef struct HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 typedef intptr_t(WINAPI* FARPROC)();
+typedef uint64_t ULONGLONG;
+typedef uint64_t DWORDLONG;
+typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
+typedef BYTE* LPBYTE;
+typedef DWORD* LPDWORD;
+typedef UINT* PUINT;
+typedef LONG HRESULT;
+
+typedef struct _FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+} FILETIME;
 
 #ifndef TRUE
 #define TRUE 1
@@ -39,8 +52,11 @@ typedef intptr_t(WINAPI* FARPROC)();
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_INVALID_HANDLE 6L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_BAD_NETPATH 53L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_LEVEL 124L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_BAD_EXE_FORMAT 193L
@@ -48,7 +64,21 @@ typedef intptr_t(WINAPI* FARPROC)();
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_MR_MID_NOT_FOUND 317L
 #define ERROR_BADDB 1009L
+#define ERROR_OLD_WIN_VERSION 1150L
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+
+#define S_OK ((HRESULT)0L)
+#define S_FALSE ((HRESULT)1L)
+#define E_NOTIMPL ((HRESULT)0x80004001L)
+#define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111L)
+#define NTE_BAD_UID ((HRESULT)0x80090001L)
+#define NTE_BAD_FLAGS ((HRESULT)0x80090009L)
+#define NTE_BAD_TYPE ((HRESULT)0x8009000AL)
+#define NTE_PROV_TYPE_NOT_DEF ((HRESULT)0x80090017L)
+#define NTE_KEYSET_NOT_DEF ((HRESULT)0x80090019L)
+#define NTE_PROV_TYPE_NO_MATCH ((HRESULT)0x8009001BL)
+#define NTE_BAD_KEYSET_PARAM ((HRESULT)0x8009001FL)
 
 // Registry value types.
 #define REG_SZ 1
@@ -79,3 +109,5 @@ DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD 
 UINT WINAPI GetSystemDirectoryW(LPWSTR buffer, UINT size);
 
 }  // extern "C"
+
+#include <sysinfoapi.h>

@@ -3,30 +3,24 @@
 #include <algorithm>
 
 #include "crypto_providers.h"
+#include "failure.h"
 #include "registry_file.h"
 #include "unicode_text.h"
 
-namespace {
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
-}  // namespace
+using win32_standin::FailWith;
 
 extern "C" BOOL WINAPI CryptEnumProvidersW(DWORD index, DWORD* reserved, DWORD flags, DWORD* providerType,
                                            LPWSTR name, DWORD* nameSize) {
   if (reserved != nullptr || flags != 0 || providerType == nullptr || nameSize == nullptr) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWith(ERROR_INVALID_PARAMETER);
   }
   std::vector<win32_standin::CryptoProvider> providers;
   try {
     providers = win32_standin::InstalledCryptoProviders();
   } catch (const win32_standin::RegistryFileError&) {
-    return Fail(ERROR_BADDB);
+    return FailWith(ERROR_BADDB);
   }
-  if (index >= providers.size()) return Fail(ERROR_NO_MORE_ITEMS);
+  if (index >= providers.size()) return FailWith(ERROR_NO_MORE_ITEMS);
 
   const win32_standin::CryptoProvider& provider = providers[index];
   // Bytes as Windows counts them (see wincrypt.h); the host's units are never
@@ -35,7 +29,7 @@ extern "C" BOOL WINAPI CryptEnumProvidersW(DWORD index, DWORD* reserved, DWORD f
   if (name != nullptr) {
     if (*nameSize < needed) {
       *nameSize = needed;
-      return Fail(ERROR_MORE_DATA);
+      return FailWith(ERROR_MORE_DATA);
     }
     *std::copy(provider.name.begin(), provider.name.end(), name) = L'\0';
   }

@@ -41,10 +41,12 @@ struct FakeState {
   std::deque<LoggedCall> calls;
   std::deque<std::string> misuse;
 
-  // Not reset: random bytes differ across tests too.
-  uint64_t randomCounter = 0;
+  // Not reset: random bytes differ across tests too. Seeded with the
+  // state's address, so the two provider files (each its own copy of the
+  // fake) never hand out the same bytes either.
+  uint64_t randomCounter;
 
-  FakeState() { reset(); }
+  FakeState() : randomCounter(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this))) { reset(); }
   // Back to the defaults; the caller holds the lock.
   void reset();
   std::string randomBytes(uint32_t count);

@@ -1,0 +1,239 @@
+// The page's requests and replies.
+#include "binding.h"
+
+#include <JSAPI.h>
+#include <JSExceptions.h>
+
+#include <exception>
+#include <string>
+
+#include "instance_objects.h"
+#include "json_messages.h"
+#include "message_error.h"
+#include "wire_values.h"
+
+namespace firewyrm {
+
+namespace {
+
+std::string TextOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+    return "Unknown failure";
+  }
+}
+
+// A failing shutdown must not keep the instance's objects alive.
+void TearDown(const FB::PluginCorePtr& plugin, const FB::BrowserHostPtr& host) {
+  try {
+    plugin->shutdown();
+  } catch (...) {
+  }
+  plugin->releaseRootJSAPI();
+  host->releaseAllJSAPIPtrs();
+}
+
+}  // namespace
+
+Binding::Binding(FB::FactoryBasePtr factory, Outbox::SendFunction send)
+    : m_factory(std::move(factory)), m_outbox(std::move(send)) {}
+
+void Binding::deliver(std::string_view text) {
+  Json::Value message;
+  try {
+    message = ParseMessage(text);
+  } catch (const MessageError& failure) {
+    send(ErrorReply(Json::Value(), failure.what()));
+    return;
+  }
+  if (message.isMember("reply")) {
+    handleReply(message);
+  } else {
+    handleRequest(message);
+  }
+}
+
+void Binding::handleRequest(const Json::Value& request) {
+  const Json::Value& id = request["id"];
+  if (!id.isInt64()) {
+    send(ErrorReply(Json::Value(), "Malformed message: \"id\" must be an integer"));
+    return;
+  }
+  try {
+    replyWhenSettled(id, dispatch(request));
+  } catch (...) {
+    send(ErrorReply(id, TextOf(std::current_exception())));
+  }
+}
+
+Binding::Answer Binding::dispatch(const Json::Value& request) {
+  const std::string command = TextField(request, "cmd");
+  if (command == "create") return create(request);
+  if (command == "destroy") return destroy(request);
+  if (command == "invoke") return invoke(request);
+  if (command == "get") return getProperty(request);
+  if (command == "set") return setProperty(request);
+  if (command == "release") return release(request);
+  throw MessageError("Unknown command: " + command);
+}
+
+void Binding::replyWhenSettled(const Json::Value& requestId, const Answer& answer) {
+  const std::weak_ptr<Binding> self = weak_from_this();
+  const std::int64_t instance = answer.instance;
+  answer.value
+      .done([self, requestId, instance](const FB::variant& value) {
+        if (const auto binding = self.lock()) binding->replyWith(requestId, instance, value);
+      })
+      .fail([self, requestId](std::exception_ptr error) {
+        if (const auto binding = self.lock()) binding->send(ErrorReply(requestId, TextOf(error)));
+      });
+}
+
+void Binding::replyWith(const Json::Value& requestId, std::int64_t instance, const FB::variant& value) {
+  InstanceObjects objects(*this, instance);
+  std::string message;
+  try {
+    message = WriteMessage(ValueReply(requestId, ToWire(value, objects)));
+  } catch (...) {
+    objects.giveBack();  // the page never learns their ids
+    send(ErrorReply(requestId, TextOf(std::current_exception())));
+    return;
+  }
+  m_outbox.send(message);
+}
+
+void Binding::send(const Json::Value& message) {
+  try {
+    m_outbox.send(WriteMessage(message));
+  } catch (...) {
+    // Out of memory: nothing left to tell the page with.
+  }
+}
+
+Binding::Answer Binding::create(const Json::Value& request) {
+  const std::string mimetype = TextField(request, "mimetype");
+  const FB::PluginCorePtr plugin = m_factory->createPlugin(mimetype);
+  if (!plugin) throw MessageError("No plug-in for the MIME type " + mimetype);
+  const auto host = std::make_shared<FB::BrowserHost>();
+  plugin->setHost(host);
+  FB::JSAPIPtr root;
+  try {
+    plugin->onPluginReady();
+    root = plugin->getRootJSAPI();
+    if (!root) throw MessageError("The plug-in has no script object");
+  } catch (...) {
+    TearDown(plugin, host);
+    throw;
+  }
+  std::int64_t instance = 0;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    instance = m_nextInstance++;
+    m_instances.emplace(instance, Instance{plugin, host});
+  }
+  const FB::VariantMap created{{"instance", instance}, {"root", root}};
+  return Answer{instance, FB::Promise<FB::variant>(created)};
+}
+
+Binding::Answer Binding::destroy(const Json::Value& request) {
+  const std::int64_t id = IntegerField(request, "instance");
+  Instance instance;
+  std::vector<FB::Deferred<FB::variant>> unanswered;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_instances.find(id);
+    if (found == m_instances.end()) throw MessageError("No such instance: " + std::to_string(id));
+    instance = std::move(found->second);
+    m_instances.erase(found);
+    m_scriptObjects.removeInstance(id);
+    for (auto call = m_pendingCalls.begin(); call != m_pendingCalls.end();) {
+      if (call->second.instance != id) {
+        ++call;
+        continue;
+      }
+      unanswered.push_back(call->second.answer);
+      call = m_pendingCalls.erase(call);
+    }
+  }
+  TearDown(instance.plugin, instance.host);
+  for (const auto& answer : unanswered) answer.reject(FB::object_invalidated());
+  return Answer{0, FB::Promise<FB::variant>(FB::variant())};
+}
+
+Binding::Answer Binding::invoke(const Json::Value& request) {
+  const auto [object, instance] = scriptObject(IntegerField(request, "object"));
+  const std::string name = TextField(request, "name");
+  const Json::Value& args = request["args"];
+  if (!args.isNull() && !args.isArray()) throw MessageError("Malformed message: \"args\" must be a list");
+  InstanceObjects objects(*this, instance);
+  FB::VariantList values;
+  for (const Json::Value& arg : args) values.push_back(FromWire(arg, objects));
+  return Answer{instance, object->Invoke(name, values)};
+}
+
+Binding::Answer Binding::getProperty(const Json::Value& request) {
+  const auto [object, instance] = scriptObject(IntegerField(request, "object"));
+  return Answer{instance, object->GetProperty(TextField(request, "name"))};
+}
+
+Binding::Answer Binding::setProperty(const Json::Value& request) {
+  const auto [object, instance] = scriptObject(IntegerField(request, "object"));
+  const std::string name = TextField(request, "name");
+  InstanceObjects objects(*this, instance);
+  object->SetProperty(name, FromWire(request["value"], objects));
+  return Answer{instance, FB::Promise<FB::variant>(FB::variant())};
+}
+
+Binding::Answer Binding::release(const Json::Value& request) {
+  const std::int64_t id = IntegerField(request, "object");
+  giveBack(id, request.isMember("count") ? IntegerField(request, "count") : 1);
+  return Answer{0, FB::Promise<FB::variant>(FB::variant())};
+}
+
+void Binding::handleReply(const Json::Value& reply) {
+  const Json::Value& id = reply["reply"];
+  if (!id.isInt64()) return;  // nothing to match; answering a reply could loop
+  PendingCall call{};
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_pendingCalls.find(id.asInt64());
+    if (found == m_pendingCalls.end()) return;  // a release, or a call already failed
+    call = std::move(found->second);
+    m_pendingCalls.erase(found);
+  }
+  if (reply.isMember("error")) {
+    const Json::Value& error = reply["error"];
+    const bool hasText = error.isObject() && error["message"].isString();
+    call.answer.reject(FB::script_error(hasText ? error["message"].asString() : "The page failed without a message"));
+    return;
+  }
+  FB::variant value;
+  try {
+    InstanceObjects objects(*this, call.instance);
+    value = FromWire(reply["value"], objects);
+  } catch (...) {
+    call.answer.reject(std::current_exception());
+    return;
+  }
+  call.answer.resolve(value);
+}
+
+void Binding::finish() {
+  m_outbox.close();
+  std::map<std::int64_t, Instance> instances;
+  std::map<std::int64_t, PendingCall> unanswered;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_finished = true;
+    instances.swap(m_instances);
+    unanswered.swap(m_pendingCalls);
+    m_scriptObjects.clear();
+  }
+  for (const auto& [id, instance] : instances) TearDown(instance.plugin, instance.host);
+  for (const auto& [id, call] : unanswered) call.answer.reject(FB::object_invalidated());
+}
+
+}  // namespace firewyrm

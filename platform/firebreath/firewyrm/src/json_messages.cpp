@@ -1,0 +1,88 @@
+#include "json_messages.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <memory>
+#include <sstream>
+
+#include "message_error.h"
+#include "unicode_text.h"
+
+namespace firewyrm {
+
+namespace {
+
+bool IsUtf8(const std::string& text) { return FB::detail::Utf8ToWide(text).has_value(); }
+
+std::unique_ptr<Json::CharReader> MakeReader() {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+}
+
+std::unique_ptr<Json::StreamWriter> MakeWriter() {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["commentStyle"] = "None";
+  builder["emitUTF8"] = true;  // Cyrillic as itself, not as \u escapes
+  return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+}
+
+}  // namespace
+
+Json::Value ParseMessage(std::string_view text) {
+  const std::string copy(text);
+  if (!IsUtf8(copy)) throw MessageError("Malformed message: not UTF-8");
+  Json::Value message;
+  std::string errors;
+  if (!MakeReader()->parse(copy.data(), copy.data() + copy.size(), &message, &errors) || !message.isObject()) {
+    throw MessageError("Malformed message: not one JSON object");
+  }
+  return message;
+}
+
+std::string WriteMessage(const Json::Value& message) {
+  std::ostringstream out;
+  MakeWriter()->write(message, &out);
+  std::string text = out.str();
+  // The writer copies the bytes of a text as they are.
+  if (!IsUtf8(text)) throw MessageError("A text in the answer is not UTF-8");
+  return text;
+}
+
+std::int64_t IntegerField(const Json::Value& message, const char* name) {
+  const Json::Value& field = message[name];
+  if (!field.isInt64()) throw MessageError(std::string("Malformed message: \"") + name + "\" must be an integer");
+  return field.asInt64();
+}
+
+std::string TextField(const Json::Value& message, const char* name) {
+  const Json::Value& field = message[name];
+  if (!field.isString()) throw MessageError(std::string("Malformed message: \"") + name + "\" must be a text");
+  return field.asString();
+}
+
+Json::Value ValueReply(const Json::Value& requestId, Json::Value value) {
+  Json::Value reply(Json::objectValue);
+  reply["reply"] = requestId;
+  reply["value"] = std::move(value);
+  return reply;
+}
+
+Json::Value ErrorReply(const Json::Value& requestId, const std::string& text) {
+  Json::Value reply(Json::objectValue);
+  reply["reply"] = requestId;
+  // A reply that could not be written would leave the request unanswered.
+  reply["error"]["message"] = IsUtf8(text) ? text : "The failure's text is not UTF-8";
+  return reply;
+}
+
+Json::Value Request(std::int64_t id, const char* command) {
+  Json::Value request(Json::objectValue);
+  request["id"] = Json::Int64(id);
+  request["cmd"] = command;
+  return request;
+}
+
+}  // namespace firewyrm

@@ -1,0 +1,54 @@
+# firebreath_add_plugin_library(NAME target LIBS static-libs...
+#                               [DIRECTORY folder] [WITH_NATIVE_HOST]):
+# the plug-in library npVelkBrowserPlugin (.so on Linux, .dll on Windows)
+# built from LIBS, linked whole so that nothing the framework reaches by
+# name is left out, with the FireWyrm binding and the entry points. It
+# exports exactly the ten functions of the library (a version script on
+# Linux, a .def file on Windows, hidden visibility), and the test
+# <target>.exports checks its export table.
+#   DIRECTORY: where it is built; by default the calling folder's build folder.
+#   WITH_NATIVE_HOST: on Linux, the native-messaging host is put beside it,
+#     where the host looks for it.
+function(firebreath_add_plugin_library)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST" "NAME;DIRECTORY" "LIBS")
+  if(NOT arg_NAME OR NOT arg_LIBS)
+    message(FATAL_ERROR "firebreath_add_plugin_library needs NAME and LIBS")
+  endif()
+  if(NOT arg_DIRECTORY)
+    set(arg_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  set(entry_points "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/entry_points")
+
+  add_library(${arg_NAME} SHARED $<TARGET_OBJECTS:firebreath_entry_points>)
+  set_target_properties(${arg_NAME} PROPERTIES
+    PREFIX "" OUTPUT_NAME npVelkBrowserPlugin
+    LIBRARY_OUTPUT_DIRECTORY "${arg_DIRECTORY}" RUNTIME_OUTPUT_DIRECTORY "${arg_DIRECTORY}"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  list(JOIN arg_LIBS "," whole)
+  target_link_libraries(${arg_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,firebreath_firewyrm,${whole}>"
+                        firebreath win32)
+  if(WIN32)
+    target_sources(${arg_NAME} PRIVATE "${entry_points}/exports.def")
+    set(format pe)
+    set(tool "${CMAKE_OBJDUMP}")
+  else()
+    # The standard library's and the static libraries' symbols stay inside.
+    target_link_options(${arg_NAME} PRIVATE "-Wl,--version-script=${entry_points}/exports.map" -Wl,--no-undefined)
+    set_property(TARGET ${arg_NAME} APPEND PROPERTY LINK_DEPENDS "${entry_points}/exports.map")
+    set(format elf)
+    set(tool "${CMAKE_NM}")
+  endif()
+  add_test(NAME ${arg_NAME}.exports
+    COMMAND ${CMAKE_COMMAND} "-DLIBRARY=$<TARGET_FILE:${arg_NAME}>" "-DTOOL=${tool}" -DFORMAT=${format}
+            -P "${entry_points}/check_exports.cmake")
+
+  if(arg_WITH_NATIVE_HOST AND NOT WIN32)
+    set(host_copy "${arg_DIRECTORY}/velk_native_host")
+    add_custom_command(OUTPUT "${host_copy}"
+      COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:velk_native_host>" "${host_copy}"
+      DEPENDS velk_native_host
+      COMMENT "Putting the native-messaging host beside ${arg_NAME}"
+      VERBATIM)
+    add_custom_target(${arg_NAME}_native_host ALL DEPENDS "${host_copy}")
+  endif()
+endfunction()

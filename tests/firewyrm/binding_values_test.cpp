@@ -1,0 +1,56 @@
+// Values between the page and the plug-in: every kind survives the way
+// there and back, texts leave as UTF-8, properties read and write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "binding_fixture.h"
+
+namespace {
+
+using firewyrm_test::BindingTest;
+using firewyrm_test::ParseJson;
+
+using FireWyrmValues = BindingTest;
+
+TEST_F(FireWyrmValues, EchoKeepsEveryKindOfValue) {
+  const char* const values[] = {
+      "null", "true", "false", "0", "-2147483648", "2147483648", "-9223372036854775808",
+      "18446744073709551615", "1.5", "2.0", "-0.25", "1e+300",
+      R"("")", R"("Привет, мир ✓ 𝄞")", R"("a\u0000b \"quoted\" \\ \n")",
+      "[]", "[1,[2,[3,null]],\"x\"]", "{}", R"({"ключ":"значение","n":[1,{"a":null}]})",
+      // Maps that look like a reference or a wrapper travel wrapped.
+      R"({"$map":{"$ref":"plugin","id":1}})", R"({"$map":{"$map":{}}})",
+  };
+  for (const char* text : values) {
+    SCOPED_TRACE(text);
+    const Json::Value value = ParseJson(text);
+    Json::Value args(Json::arrayValue);
+    args.append(value);
+    const Json::Value reply = page.invoke(created.root, "echo", args);
+    EXPECT_EQ(reply["value"], value) << reply;
+    EXPECT_FALSE(reply.isMember("error")) << reply;
+  }
+}
+
+TEST_F(FireWyrmValues, TextsLeaveAsUtf8OrNotAtAll) {
+  EXPECT_EQ(page.invoke(created.root, "wideText", Json::Value(Json::arrayValue))["value"], "Ключ №1");
+  const Json::Value refused = page.invoke(created.root, "notUtf8", Json::Value(Json::arrayValue));
+  EXPECT_EQ(refused["error"]["message"], "A text in the answer is not UTF-8") << refused;
+  const Json::Value failed = page.invoke(created.root, "failNotUtf8", Json::Value(Json::arrayValue));
+  EXPECT_EQ(failed["error"]["message"], "The failure's text is not UTF-8") << failed;
+}
+
+TEST_F(FireWyrmValues, PropertiesReadAndWrite) {
+  EXPECT_EQ(page.request(message(R"({"cmd":"get","object":ROOT,"name":"version"})"))["value"], "1.2.3");
+  const Json::Value written = page.request(message(R"({"cmd":"set","object":ROOT,"name":"label","value":["Метка",2]})"));
+  EXPECT_TRUE(written.isMember("value") && written["value"].isNull()) << written;
+  EXPECT_EQ(page.request(message(R"({"cmd":"get","object":ROOT,"name":"label"})"))["value"], ParseJson(R"(["Метка",2])"));
+  // A read-only property takes the write and keeps its value.
+  page.request(message(R"({"cmd":"set","object":ROOT,"name":"version","value":"9"})"));
+  EXPECT_EQ(page.request(message(R"({"cmd":"get","object":ROOT,"name":"version"})"))["value"], "1.2.3");
+  // The framework's own members answer too.
+  EXPECT_EQ(page.request(message(R"({"cmd":"get","object":ROOT,"name":"valid"})"))["value"], true);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// A page's stream signed through the plug-in library, its native-messaging
+// host and the page's client, on a machine of its own with the OpenSSL RSA
+// provider and its demo profiles; the openssl command judges the signature.
+//   VELK_NATIVE_HOST: the host beside the plug-in library
+//   PKI_RSA_LIBRARY: the provider library to install as rpki1.dll
+//   MAKE_DEMO_PROFILES: the script that makes the demo profiles
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { copyFile, mkdir, mkdtemp, rm, writeFile, readFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { FireWyrmClient, FireWyrmError } from "../../web/firewyrm_client.js";
+import { NodeHostTransport } from "../../web/node_host_transport.js";
+
+let machine;
+
+before(async () => {
+  machine = await mkdtemp(path.join(tmpdir(), "page-stream-machine-"));
+  const systemDirectory = path.join(machine, "C", "Windows", "System32");
+  await mkdir(systemDirectory, { recursive: true });
+  await copyFile(process.env.PKI_RSA_LIBRARY, path.join(systemDirectory, "rpki1.dll"));
+  execFileSync(process.env.MAKE_DEMO_PROFILES, [machine], { stdio: "ignore" });
+});
+
+after(() => rm(machine, { recursive: true, force: true }));
+
+async function withPlugin(body) {
+  const transport = new NodeHostTransport(process.env.VELK_NATIVE_HOST, {
+    env: { ...process.env, WIN32_STANDIN_ROOT: machine },
+  });
+  const client = new FireWyrmClient(transport, { timeout: 60000 });
+  try {
+    await body(await client.create("application/x-velkbrowserplugin"));
+  } finally {
+    client.close();
+  }
+  assert.equal(await transport.ended, "it exited with code 0");
+}
+
+// A page stream over `data` that answers read(size) with the next `size`
+// bytes, as a value or as a promise in turn.
+function pageStreamOf(data) {
+  let offset = 0;
+  return {
+    read(size) {
+      const piece = data.subarray(offset, offset + size);
+      offset += piece.length;
+      const answer = [piece.toString("base64"), offset >= data.length];
+      return offset % 2 ? Promise.resolve(answer) : answer;
+    },
+  };
+}
+
+async function readAllSigned(stream, size) {
+  const outputs = [];
+  for (let done = false; !done; ) {
+    const [output, last] = await stream.readSigned(size);
+    outputs.push(Buffer.from(output, "base64"));
+    done = last;
+  }
+  return Buffer.concat(outputs);
+}
+
+// Whether `openssl cms -verify` accepts the signature; answers the content
+// it carries (or, detached, the content given).
+async function verifiedContent(signature, content) {
+  const folder = await mkdtemp(path.join(tmpdir(), "page-stream-openssl-"));
+  try {
+    const file = (name) => path.join(folder, name);
+    await writeFile(file("signature.der"), signature);
+    const args = ["cms", "-verify", "-binary", "-noverify", "-inform", "DER", "-in", file("signature.der")];
+    if (content) {
+      await writeFile(file("content"), content);
+      args.push("-content", file("content"));
+    }
+    execFileSync("openssl", [...args, "-out", file("carried")], { stdio: "ignore" });
+    return await readFile(file("carried"));
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+test("a page's stream becomes one signature, attached or detached", () =>
+  withPlugin(async (plugin) => {
+    const data = randomBytes(2 * 1024 * 1024 + 17);
+    const session = await plugin.InitSession("RSA", "My");
+    for (const detached of [false, true]) {
+      const stream = await plugin.SignStreamFile(session, pageStreamOf(data), detached);
+      const signature = await readAllSigned(stream, 64 * 1024);
+      assert.ok((await verifiedContent(signature, detached ? data : null)).equals(data), `detached: ${detached}`);
+      // Finished, the stream takes no more.
+      await assert.rejects(stream.readSigned(1), FireWyrmError);
+    }
+  }));
+
+test("a read that fails leaves the stream where it was", () =>
+  withPlugin(async (plugin) => {
+    const data = Buffer.from("Платёжное поручение №1\r\n", "utf8");
+    const session = await plugin.InitSession("RSA", "My");
+    const inner = pageStreamOf(data);
+    let failNext = true;
+    const flaky = {
+      read(size) {
+        if (failNext) {
+          failNext = false;
+          throw new Error("Файл недоступен");
+        }
+        return inner.read(size);
+      },
+    };
+    const stream = await plugin.SignStreamFile(session, flaky, false);
+    await assert.rejects(stream.readSigned(8), { message: "Файл недоступен" });
+    const signature = await readAllSigned(stream, 8);
+    assert.ok((await verifiedContent(signature, null)).equals(data));
+  }));

@@ -1,0 +1,106 @@
+// The demo page script: what a web page does with the plug-in, step by step,
+// through the native-messaging host on the demo machine.
+//
+//   node tools/demo_page.mjs HOST
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+import { FireWyrmClient } from "../web/firewyrm_client.js";
+import { NodeHostTransport } from "../web/node_host_transport.js";
+
+const [hostPath] = process.argv.slice(2);
+if (!hostPath) {
+  console.error("usage: node demo_page.mjs HOST");
+  process.exit(2);
+}
+
+const scratch = mkdtempSync(path.join(tmpdir(), "velk-demo-"));
+let failures = 0;
+
+function show(title, value) {
+  const text = typeof value === "string" ? value : JSON.stringify(value, null, 2);
+  console.log(`\n== ${title}\n${text}`);
+}
+
+// Runs one step; a step that must fail shows its failure text.
+async function step(title, action, { expectFailure = false } = {}) {
+  try {
+    const value = await action();
+    if (expectFailure) {
+      failures += 1;
+      show(`${title}: succeeded, but should have failed`, value);
+    } else {
+      show(title, value);
+    }
+    return value;
+  } catch (error) {
+    if (!expectFailure) failures += 1;
+    show(`${title}: ${expectFailure ? "refused as it should be" : "FAILED"}`, error.message);
+    return undefined;
+  }
+}
+
+function shortened(base64) {
+  return base64.length > 72 ? `${base64.slice(0, 72)}... (${base64.length} characters)` : base64;
+}
+
+// The independent check: the openssl command verifies the CMS signature.
+function opensslVerifies(system, signatureBase64, content) {
+  const signature = path.join(scratch, "signature.der");
+  writeFileSync(signature, Buffer.from(signatureBase64, "base64"));
+  const args = ["cms", "-verify", "-binary", "-noverify", "-inform", "DER", "-in", signature, "-out", "/dev/null"];
+  if (system === "GOST") args.push("-engine", "gost");
+  if (content !== undefined) {
+    const contentFile = path.join(scratch, "content.bin");
+    writeFileSync(contentFile, content);
+    args.push("-content", contentFile);
+  }
+  execFileSync("openssl", args, { stdio: ["ignore", "ignore", "pipe"] });
+  return "openssl cms -verify: Verification successful";
+}
+
+async function sessionSteps(plugin, system) {
+  const session = await step(`InitSession("${system}", "")`, () => plugin.InitSession(system, ""));
+  if (session === undefined) return;
+  await step(`GetCertificateInfo (${system})`, async () => {
+    const info = await plugin.GetCertificateInfo(session);
+    return { ...info, Thumbprint: shortened(info.Thumbprint) };
+  });
+  await step(`GetCertificateExtendedInfo (${system})`, () => plugin.GetCertificateExtendedInfo(session));
+
+  const text = "Документ №1: оплата 1 000 ₽";
+  await step(`SignString (${system}) of "${text}", checked by openssl over its UTF-8 bytes`, async () => {
+    const signature = await plugin.SignString(session, text);
+    return `${shortened(signature)}\n${opensslVerifies(system, signature, Buffer.from(text, "utf8"))}`;
+  });
+
+  const data = Buffer.from("Файл для подписи\n", "utf8");
+  for (const detached of [false, true]) {
+    await step(`SignFile (${system}), ${detached ? "detached" : "attached"}`, async () => {
+      const signature = await plugin.SignFile(session, data.toString("base64"), detached);
+      return `${shortened(signature)}\n${opensslVerifies(system, signature, detached ? data : undefined)}`;
+    });
+  }
+
+  await step(`CreatePKCSRequest (${system})`, async () => shortened(await plugin.CreatePKCSRequest(session)));
+  await step(`CloseSession (${system})`, () => plugin.CloseSession(session));
+  await step(`GetCertificateInfo on the closed session (${system})`, () => plugin.GetCertificateInfo(session), {
+    expectFailure: true,
+  });
+}
+
+const client = new FireWyrmClient(new NodeHostTransport(hostPath), { timeout: 60000 });
+try {
+  const plugin = await client.create("application/x-velkbrowserplugin");
+  await step("version", () => plugin.get("version"));
+  for (const system of ["GOST", "RSA"]) await sessionSteps(plugin, system);
+  await client.destroy(plugin);
+} finally {
+  client.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+
+console.log(failures === 0 ? "\nThe demo ran every step." : `\n${failures} step(s) did not go as they should.`);
+process.exit(failures === 0 ? 0 : 1);

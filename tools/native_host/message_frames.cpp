@@ -1,0 +1,71 @@
+#include "message_frames.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+namespace native_host {
+
+namespace {
+
+// Whether all `size` bytes arrived.
+bool ReadExactly(int fd, char* buffer, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteExactly(int fd, const char* buffer, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, buffer, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    buffer += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool SkipExactly(int fd, std::size_t size) {
+  char buffer[65536];
+  while (size > 0) {
+    const std::size_t piece = size < sizeof buffer ? size : sizeof buffer;
+    if (!ReadExactly(fd, buffer, piece)) return false;
+    size -= piece;
+  }
+  return true;
+}
+
+}  // namespace
+
+Frame ReadFrame(int fd, std::size_t limit) {
+  unsigned char header[4];
+  if (!ReadExactly(fd, reinterpret_cast<char*>(header), sizeof header)) return Frame{Frame::Kind::end, {}, 0};
+  const std::size_t size = std::uint32_t(header[0]) | std::uint32_t(header[1]) << 8 |
+                           std::uint32_t(header[2]) << 16 | std::uint32_t(header[3]) << 24;
+  if (size > limit) {
+    if (!SkipExactly(fd, size)) return Frame{Frame::Kind::end, {}, size};
+    return Frame{Frame::Kind::oversized, {}, size};
+  }
+  std::string text(size, '\0');
+  if (!ReadExactly(fd, text.data(), size)) return Frame{Frame::Kind::end, {}, size};
+  return Frame{Frame::Kind::message, std::move(text), size};
+}
+
+void FrameWriter::write(std::string_view message) {
+  const auto size = static_cast<std::uint32_t>(message.size());
+  const char header[4] = {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8 & 0xFF),
+                          static_cast<char>(size >> 16 & 0xFF), static_cast<char>(size >> 24 & 0xFF)};
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_broken) return;
+  m_broken = !WriteExactly(m_fd, header, sizeof header) || !WriteExactly(m_fd, message.data(), message.size());
+}
+
+}  // namespace native_host

@@ -1,0 +1,42 @@
+// What the signer and the verifier do alike to a document: parse it from
+// the page's text, and compute the digest value it should carry.
+#pragma once
+
+#include <string>
+
+#include "xmlsig/xml_handles.h"
+
+namespace xml_signature {
+
+// Every signature element, wherever it stands, whatever its prefix.
+constexpr char kSignatureSelection[] =
+    "(//.) [ ( local-name()='Signature' and namespace-uri()='http://www.w3.org/2000/09/xmldsig#')]";
+// Every text node that is empty or whitespace only, CDATA included.
+constexpr char kWhitespaceTextSelection[] = "(//.) [ self::text()[normalize-space(.) = ''] ]";
+
+// ReadDocument parses UTF-8 text; an empty handle when it is no document.
+// See ParseDocument.
+DocObjPtr ReadDocument(const std::string& utf8);
+
+// ParseDocument parses UTF-8 text; an encoding declaration in it decides how
+// the bytes are read. Indentation between elements is dropped. Nothing is
+// fetched: no external DTD, no external entity, no network. A text that is
+// no document throws ArdelLibXml2Exception (failureLine, "xmlReadMemory").
+DocObjPtr ParseDocument(const std::string& utf8, int failureLine);
+
+// NewDocumentBeside makes an empty document for nodes moved out of `source`.
+// It shares the source's name dictionary, which the moved nodes' texts may
+// come from. No document throws ArdelLibXml2Exception (failureLine, "xmlNewDoc").
+DocObjPtr NewDocumentBeside(const xmlDoc& source, int failureLine);
+
+// ExclusiveCanonicalForm: the exclusive canonical form 1.0, without
+// comments, of the whole document. The library refuses some documents (an
+// entity reference, a relative namespace URI): that throws
+// ArdelLibXml2Exception (failureLine, "xmlC14NDocDumpMemory").
+CharObjPtr ExclusiveCanonicalForm(xmlDoc& document, int failureLine);
+
+// DigestValueOf removes the whitespace-only text of a document whose
+// signatures are gone and answers the base64 text of its canonical form.
+std::string DigestValueOf(DocObjPtr& document, int failureLine);
+
+}  // namespace xml_signature

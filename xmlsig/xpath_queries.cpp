@@ -1,0 +1,85 @@
+#include "xmlsig/xpath_queries.h"
+
+#include <libxml/xpathInternals.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "common/ardel_exception.h"
+
+namespace {
+
+bool HasAncestorIn(const xmlNode* node, const std::unordered_set<const xmlNode*>& nodes) {
+  for (const xmlNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
+    if (nodes.count(parent) != 0) return true;
+  }
+  return false;
+}
+
+// The document and namespace entries of a node set are not tree nodes that
+// can be unlinked: the first is the document itself, the second are copies
+// the result owns.
+bool IsRemovable(const xmlNode* node) {
+  return node->type != XML_DOCUMENT_NODE && node->type != XML_HTML_DOCUMENT_NODE &&
+         node->type != XML_NAMESPACE_DECL;
+}
+
+xmlNodePtr SingleNode(XPathObjPtr& result) {
+  if (!result || result->nodesetval == nullptr || result->nodesetval->nodeNr != 1) return nullptr;
+  return result->nodesetval->nodeTab[0];
+}
+
+// Copies a library text into `value` and answers the reader's result.
+std::wstring TakeValue(xmlChar* text, std::string& value, const std::wstring& elementName) {
+  const CharObjPtr owned(text);
+  if (!owned) return elementName + L" is undefined. ";
+  value.assign(reinterpret_cast<const char*>(owned.get()), static_cast<size_t>(owned.size()));
+  return std::wstring();
+}
+
+}  // namespace
+
+XPathObjPtr EvalXPath(const char* expression, DocObjPtr& document) {
+  const CtxtObjPtr context(xmlXPathNewContext(document.get()));
+  if (!context) throw ArdelLibXml2Exception(34, "xmlXPathNewContext");
+  return XPathObjPtr(xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expression), context.get()));
+}
+
+void RemoveNodesByXPath(const char* expression, DocObjPtr& document) {
+  XPathObjPtr result = EvalXPath(expression, document);
+  if (!result || result->nodesetval == nullptr) return;
+  xmlNodeSetPtr nodes = result->nodesetval;
+  // A node with a selected ancestor goes with that ancestor's subtree. All
+  // of this is decided before anything is freed, and every entry freed is
+  // cleared, so that releasing the result touches no freed node.
+  std::unordered_set<const xmlNode*> selected;
+  for (int32_t i = 0; i < nodes->nodeNr; ++i) {
+    if (nodes->nodeTab[i] != nullptr && IsRemovable(nodes->nodeTab[i])) selected.insert(nodes->nodeTab[i]);
+  }
+  std::vector<xmlNodePtr> outermost;
+  for (int32_t i = 0; i < nodes->nodeNr; ++i) {
+    xmlNodePtr node = nodes->nodeTab[i];
+    if (node == nullptr || !IsRemovable(node)) continue;
+    if (!HasAncestorIn(node, selected)) outermost.push_back(node);
+    nodes->nodeTab[i] = nullptr;
+  }
+  for (xmlNodePtr node : outermost) {
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+  }
+}
+
+std::wstring GetXPathContent(XPathObjPtr& result, std::string& value, const std::wstring& elementName) {
+  value.clear();
+  xmlNodePtr node = SingleNode(result);
+  if (node == nullptr) return elementName + L" is undefined. ";
+  return TakeValue(xmlNodeGetContent(node), value, elementName);
+}
+
+std::wstring GetXPathAttribute(XPathObjPtr& result, const char* name, std::string& value,
+                               const std::wstring& elementName) {
+  value.clear();
+  xmlNodePtr node = SingleNode(result);
+  if (node == nullptr) return elementName + L" is undefined. ";
+  return TakeValue(xmlGetProp(node, reinterpret_cast<const xmlChar*>(name)), value, elementName);
+}
