@@ -84,6 +84,43 @@ async function sessionSteps(plugin, system) {
     });
   }
 
+  await step(`SignStreamFile (${system}), 3 pieces of 64 KiB, attached`, async () => {
+    const pieces = [0, 1, 2].map((n) => Buffer.alloc(65536, 0x41 + n));
+    const stream = await plugin.SignStreamFile(session, {
+      read() {
+        const piece = pieces.shift();
+        return [piece.toString("base64"), pieces.length === 0];
+      },
+    }, false);
+    const output = [];
+    for (let done = false; !done; ) {
+      const [bytes, last] = await stream.readSigned(65536);
+      output.push(Buffer.from(bytes, "base64"));
+      done = last;
+    }
+    await stream.release();
+    const signature = Buffer.concat(output).toString("base64");
+    return `${shortened(signature)}\n${opensslVerifies(system, signature)}`;
+  });
+
+  const document = '<?xml version="1.0" encoding="UTF-8"?><Платёж><Сумма>1000</Сумма></Платёж>';
+  let signed;
+  await step(`SignXML (${system})`, async () => {
+    signed = await plugin.SignXML(session, document);
+    return signed.replace(/(<ds:SignatureValue>.{40})[^<]*/s, "$1...");
+  });
+  if (signed !== undefined) {
+    await step(`VerifyXML (${system}) of the signed document`, () => plugin.VerifyXML(session, signed));
+    await step(`VerifyXML (${system}) after the amount is changed`, () =>
+      plugin.VerifyXML(session, signed.replace("1000", "9000")));
+  }
+
+  const info = await plugin.GetCertificateInfo(session);
+  await step(`GetDefaultProfile of the ${system} certificate`, async () => {
+    const der = Buffer.from(info.Thumbprint.replaceAll(":", ""), "hex");
+    return plugin.GetDefaultProfile(der.toString("base64"));
+  });
+
   await step(`CreatePKCSRequest (${system})`, async () => shortened(await plugin.CreatePKCSRequest(session)));
   await step(`CloseSession (${system})`, () => plugin.CloseSession(session));
   await step(`GetCertificateInfo on the closed session (${system})`, () => plugin.GetCertificateInfo(session), {
@@ -95,6 +132,9 @@ const client = new FireWyrmClient(new NodeHostTransport(hostPath), { timeout: 60
 try {
   const plugin = await client.create("application/x-velkbrowserplugin");
   await step("version", () => plugin.get("version"));
+  await step("GetInformationEnv", () => plugin.GetInformationEnv());
+  await step("GetCryptoSystems", () => plugin.GetCryptoSystems());
+  for (const system of ["GOST", "RSA"]) await step(`GetProfiles("${system}")`, () => plugin.GetProfiles(system));
   for (const system of ["GOST", "RSA"]) await sessionSteps(plugin, system);
   await client.destroy(plugin);
 } finally {
