@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/system_directory.h"
+#include "support/installed_file.h"
 
 namespace test_support {
 
@@ -24,16 +25,6 @@ const char* BuiltFile(FakeBuild build) {
       break;
   }
   return FAKE_PKI_FILE;
-}
-
-// Where the loader looks for GetSystemDirectoryW's folder on this host.
-std::filesystem::path HostSystemDirectory() {
-#ifdef _WIN32
-  return GetSystemDirectoryPath();
-#else
-  const char* root = std::getenv("WIN32_STANDIN_ROOT");
-  return std::filesystem::path(root && *root ? root : WIN32_STANDIN_DEFAULT_ROOT) / "C" / "Windows" / "System32";
-#endif
 }
 
 // Copies beside the target, then renames: a file loaded before keeps its

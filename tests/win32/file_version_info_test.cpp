@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -251,19 +252,23 @@ TEST(VersionBlock, DamagedNodesAreNotFollowed) {
   }
 }
 
+std::optional<Bytes> SectionOf(const std::string& image, std::string_view name) {
+  std::istringstream stream(image);
+  return ElfSection(stream, name);
+}
+
 TEST(ElfSection, OnlyReadsWellFormedElfFiles) {
   std::ifstream stream(VERSION_PROBE_WITH_TWO_LANGUAGES_FILE, std::ios::binary);
-  const Bytes image((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  ASSERT_TRUE(ElfSection(image, kResourceSectionName).has_value());
-  EXPECT_FALSE(ElfSection(image, ".winre").has_value());
-  EXPECT_FALSE(ElfSection(image, ".winresources").has_value());
+  const std::string image((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(SectionOf(image, kResourceSectionName).has_value());
+  EXPECT_FALSE(SectionOf(image, ".winre").has_value());
+  EXPECT_FALSE(SectionOf(image, ".winresources").has_value());
 
-  Bytes thirtyTwoBit = image;
+  std::string thirtyTwoBit = image;
   thirtyTwoBit[4] = 1;  // ELFCLASS32
-  Bytes cut(image.begin(), image.begin() + 64);
-  for (const Bytes& damaged : {thirtyTwoBit, cut, Bytes{'M', 'Z'}}) {
+  for (const std::string& damaged : {thirtyTwoBit, image.substr(0, 64), std::string("MZ")}) {
     try {
-      ElfSection(damaged, kResourceSectionName);
+      SectionOf(damaged, kResourceSectionName);
       ADD_FAILURE() << "accepted";
     } catch (const Win32Error& error) {
       EXPECT_EQ(error.code(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));

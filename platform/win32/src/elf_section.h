@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,9 @@ namespace win32_standin {
 extern const char kResourceSectionName[];
 
 // ElfSection answers the bytes of the section named `name` in the ELF file
-// `image`, or nullopt when it has none. Throws Win32Error with
-// ERROR_BAD_EXE_FORMAT when `image` is not a 64-bit little-endian ELF file or
-// its section table reaches past its end.
-std::optional<std::vector<uint8_t>> ElfSection(const std::vector<uint8_t>& image, std::string_view name);
+// `image`, reading only its headers and that section, or nullopt when it has
+// none. Throws Win32Error with ERROR_BAD_EXE_FORMAT when `image` is not a
+// 64-bit little-endian ELF file or its tables reach past its end.
+std::optional<std::vector<uint8_t>> ElfSection(std::istream& image, std::string_view name);
 
 }  // namespace win32_standin

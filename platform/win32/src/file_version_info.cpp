@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "elf_section.h"
@@ -28,13 +27,13 @@ using win32_standin::Win32Error;
 
 namespace {
 
-std::vector<uint8_t> ReadImage(const std::filesystem::path& file) {
+// The resources the build added to the library at `file`, or nullopt.
+std::optional<std::vector<uint8_t>> LibraryResources(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) throw Win32Error(ERROR_FILE_NOT_FOUND, "no such file");
-  std::ifstream stream(file, std::ios::binary);
-  std::vector<uint8_t> image((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  if (!stream.is_open() || stream.bad()) throw Win32Error(ERROR_FILE_NOT_FOUND, "cannot be read");
-  return image;
+  std::ifstream image(file, std::ios::binary);
+  if (!image) throw Win32Error(ERROR_FILE_NOT_FOUND, "cannot be read");
+  return win32_standin::ElfSection(image, win32_standin::kResourceSectionName);
 }
 
 // The file's VS_VERSIONINFO, as long as its root node says. Throws Win32Error.
@@ -42,8 +41,7 @@ std::vector<uint8_t> VersionResource(LPCWSTR fileName) {
   if (fileName == nullptr) throw Win32Error(ERROR_INVALID_PARAMETER, "no file name");
   const auto file = win32_standin::HostPath(fileName);
   if (!file) throw Win32Error(ERROR_FILE_NOT_FOUND, "no such path");
-  const std::optional<std::vector<uint8_t>> resources =
-      win32_standin::ElfSection(ReadImage(*file), win32_standin::kResourceSectionName);
+  const std::optional<std::vector<uint8_t>> resources = LibraryResources(*file);
   if (!resources) throw Win32Error(ERROR_RESOURCE_DATA_NOT_FOUND, "no resources");
   std::optional<std::vector<uint8_t>> version =
       win32_standin::ResourceData(*resources, win32_standin::kVersionResourceType);
