@@ -1,0 +1,64 @@
+// The service worker: one native-messaging host for each page's channel. A
+// page's channel is a runtime port from its content script; the host starts
+// when the channel opens and ends when it closes. A host that exits closes the
+// channel with the browser's reason, and the page's next channel starts a new
+// host. A page keeps one host: a new channel from the same frame ends the old.
+"use strict";
+
+const hostName = "velk.browser_plugin";
+const channelsOfFrames = new Map(); // "tab:frame" -> runtime port
+
+function frameKey(sender) {
+  return `${sender.tab?.id ?? "none"}:${sender.frameId ?? 0}`;
+}
+
+chrome.runtime.onConnect.addListener((page) => {
+  if (page.name !== "firewyrm" || !page.sender?.tab) {
+    page.disconnect();
+    return;
+  }
+  const key = frameKey(page.sender);
+  channelsOfFrames.get(key)?.disconnect();
+  channelsOfFrames.set(key, page);
+
+  let host = chrome.runtime.connectNative(hostName);
+  const endPage = (reason) => {
+    if (channelsOfFrames.get(key) === page) channelsOfFrames.delete(key);
+    try {
+      page.postMessage({ closed: reason });
+      page.disconnect();
+    } catch {
+      // The page went first.
+    }
+  };
+
+  host.onMessage.addListener((message) => {
+    try {
+      page.postMessage(message);
+    } catch (error) {
+      host.disconnect();
+      host = null;
+      endPage(`the browser could not pass the plug-in's message (${error.message})`);
+    }
+  });
+  host.onDisconnect.addListener(() => {
+    const why = chrome.runtime.lastError?.message ?? "the host closed its output";
+    host = null;
+    endPage(`it ended (${why})`);
+  });
+  page.onMessage.addListener((message) => {
+    if (!host) return;
+    try {
+      host.postMessage(message);
+    } catch (error) {
+      if (Number.isInteger(message?.id)) {
+        page.postMessage({ reply: message.id, error: { message: `The browser did not pass the message: ${error.message}` } });
+      }
+    }
+  });
+  page.onDisconnect.addListener(() => {
+    if (channelsOfFrames.get(key) === page) channelsOfFrames.delete(key);
+    host?.disconnect();
+    host = null;
+  });
+});
