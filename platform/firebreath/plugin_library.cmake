@@ -1,5 +1,6 @@
 # firebreath_add_plugin_library(NAME target LIBS static-libs...
-#                               [DIRECTORY folder] [WITH_NATIVE_HOST]):
+#                               [DIRECTORY folder] [WITH_NATIVE_HOST]
+#                               [APPLICATION_ID {guid} TYPE_LIBRARY_ID {guid}]):
 # the plug-in library npVelkBrowserPlugin (.so on Linux, .dll on Windows)
 # built from LIBS, linked whole so that nothing the framework reaches by
 # name is left out, with the FireWyrm binding and the entry points. It
@@ -9,8 +10,11 @@
 #   DIRECTORY: where it is built; by default the calling folder's build folder.
 #   WITH_NATIVE_HOST: on Linux, the native-messaging host is put beside it,
 #     where the host looks for it.
+#   APPLICATION_ID, TYPE_LIBRARY_ID: what its registration scripts' %APPID%
+#     and %LIBID% stand for (registrar/module_registration.h); without them
+#     the library offers no registration.
 function(firebreath_add_plugin_library)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST" "NAME;DIRECTORY" "LIBS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST" "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID" "LIBS")
   if(NOT arg_NAME OR NOT arg_LIBS)
     message(FATAL_ERROR "firebreath_add_plugin_library needs NAME and LIBS")
   endif()
@@ -19,14 +23,21 @@ function(firebreath_add_plugin_library)
   endif()
   set(entry_points "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/entry_points")
 
-  add_library(${arg_NAME} SHARED $<TARGET_OBJECTS:firebreath_entry_points>)
+  # The library's own identifiers, compiled into it alone.
+  add_library(${arg_NAME}_identity OBJECT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/registrar/module_identity.cpp")
+  set_target_properties(${arg_NAME}_identity PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_definitions(${arg_NAME}_identity PRIVATE
+    "FB_APPLICATION_ID=L\"${arg_APPLICATION_ID}\"" "FB_TYPE_LIBRARY_ID=L\"${arg_TYPE_LIBRARY_ID}\"")
+  target_link_libraries(${arg_NAME}_identity PRIVATE ardel_warnings firebreath_registrar)
+
+  add_library(${arg_NAME} SHARED $<TARGET_OBJECTS:firebreath_entry_points> $<TARGET_OBJECTS:${arg_NAME}_identity>)
   set_target_properties(${arg_NAME} PROPERTIES
     PREFIX "" OUTPUT_NAME npVelkBrowserPlugin
     LIBRARY_OUTPUT_DIRECTORY "${arg_DIRECTORY}" RUNTIME_OUTPUT_DIRECTORY "${arg_DIRECTORY}"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   list(JOIN arg_LIBS "," whole)
   target_link_libraries(${arg_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,firebreath_firewyrm,${whole}>"
-                        firebreath win32)
+                        firebreath firebreath_registrar win32)
   if(WIN32)
     target_sources(${arg_NAME} PRIVATE "${entry_points}/exports.def")
     set(format pe)

@@ -1,6 +1,7 @@
 // The plug-in library's NPAPI and COM exports, with their Windows
-// signatures. Only the FireWyrm binding is built so far: these answer what
-// Windows answers for a binding a library does not offer.
+// signatures. Of the bindings only FireWyrm is built so far: the NPAPI and
+// COM class exports answer what Windows answers for a binding a library
+// does not offer; the registration exports work (registrar/).
 #pragma once
 
 #include <windows.h>

@@ -49,4 +49,21 @@ RegistryKey LoadHive(Hive hive) {
   return root.subkeys().empty() ? RegistryKey(HiveName(hive)) : root.subkeys().front();
 }
 
+void SaveHive(Hive hive, const RegistryKey& root) {
+  const std::filesystem::path file = HiveFile(hive);
+  std::filesystem::path partial = file;
+  partial += ".partial";
+  RegistryKey tree;
+  tree.createKey(root.name()) = root;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  {
+    std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
+    stream << SerialiseRegistryFile(tree);
+    if (!stream.flush()) throw RegistryFileError(partial.string() + ": cannot be written");
+  }
+  std::filesystem::rename(partial, file, error);
+  if (error) throw RegistryFileError(file.string() + ": cannot be replaced");
+}
+
 }  // namespace win32_standin

@@ -24,4 +24,9 @@ std::filesystem::path HiveFile(Hive hive);
 // of another root.
 RegistryKey LoadHive(Hive hive);
 
+// SaveHive replaces the hive's file with `root`, the hive's root key, writing
+// a new file beside it first so that a reader never sees half a hive. Throws
+// RegistryFileError when it cannot be written.
+void SaveHive(Hive hive, const RegistryKey& root);
+
 }  // namespace win32_standin

@@ -119,6 +119,17 @@ RegistryKey& RegistryKey::createKey(std::wstring_view path) {
   return *key;
 }
 
+RegistryKey* RegistryKey::findKey(std::wstring_view path) {
+  return const_cast<RegistryKey*>(static_cast<const RegistryKey*>(this)->findKey(path));
+}
+
+bool RegistryKey::removeSubkey(std::wstring_view name) {
+  const auto found = SubkeyPosition(m_subkeys, name);
+  if (found == m_subkeys.end() || !RegistryNamesEqual(found->m_name, name)) return false;
+  m_subkeys.erase(found);
+  return true;
+}
+
 const RegistryValue* RegistryKey::value(std::wstring_view name) const {
   for (const NamedRegistryValue& named : m_values) {
     if (RegistryNamesEqual(named.name, name)) return &named.value;

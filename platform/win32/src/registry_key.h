@@ -56,6 +56,10 @@ class RegistryKey {
   // missing; a key keeps the spelling it was first added with. A path with an
   // empty name in it throws std::invalid_argument.
   RegistryKey& createKey(std::wstring_view path);
+  RegistryKey* findKey(std::wstring_view path);
+  // removeSubkey removes the direct subkey `name` with everything beneath
+  // it; false when there is none.
+  bool removeSubkey(std::wstring_view name);
 
   // In the order they were first set.
   const std::vector<NamedRegistryValue>& values() const { return m_values; }

@@ -7,15 +7,28 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace win32_standin {
 
 constexpr WORD kVersionResourceType = 16;  // RT_VERSION
 
-// ResourceData answers the data of the first resource whose type is the
-// ordinal `type`, or nullopt when there is none. Throws Win32Error with
-// ERROR_BAD_EXE_FORMAT when an entry runs past the end of `resources`.
-std::optional<std::vector<uint8_t>> ResourceData(const std::vector<uint8_t>& resources, WORD type);
+// A resource's type or name: an ordinal, or a name (compared without regard
+// to case, as windres stores names in capitals).
+struct ResourceId {
+  std::optional<WORD> ordinal;
+  std::wstring name;
+};
+
+// ResourceData answers the data of the first resource whose type is
+// `type` (and, when given, whose name is `name`), or nullopt when there is
+// none. Throws Win32Error with ERROR_BAD_EXE_FORMAT when an entry runs past
+// the end of `resources`.
+std::optional<std::vector<uint8_t>> ResourceData(const std::vector<uint8_t>& resources, const ResourceId& type,
+                                                 const std::optional<ResourceId>& name = std::nullopt);
+inline std::optional<std::vector<uint8_t>> ResourceData(const std::vector<uint8_t>& resources, WORD type) {
+  return ResourceData(resources, ResourceId{type, {}});
+}
 
 }  // namespace win32_standin

@@ -1,0 +1,12 @@
+// Compiled once for each plug-in library, with its identifiers
+// (firebreath_add_plugin_library).
+#include "module_registration.h"
+
+namespace FB::registrar {
+
+const ModuleIdentity& ThisModuleIdentity() {
+  static const ModuleIdentity identity{FB_APPLICATION_ID, FB_TYPE_LIBRARY_ID};
+  return identity;
+}
+
+}  // namespace FB::registrar

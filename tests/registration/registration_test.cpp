@@ -1,0 +1,220 @@
+// The plug-in library's registration, read back with the registry
+// functions: what it writes, that a second registration changes nothing,
+// and that unregistration removes all of it but the shared parent keys.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "library_exports.h"
+#include "plugin/resources/registration_ids.h"
+#include "tests/registration/installed_plugin.h"
+
+namespace {
+
+#define WIDE_TEXT(text) L"" text
+#define WIDE(text) WIDE_TEXT(text)
+
+const std::wstring kClassId = WIDE(VELK_PLUGIN_CLASS_ID);
+const std::wstring kExtKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Ext";
+const std::wstring kClassKey = L"CLSID\\" + kClassId;
+const std::wstring kMimeKey = L"MIME\\Database\\Content Type\\application/x-velkbrowserplugin";
+const std::wstring kPreApprovedKey = kExtKey + L"\\PreApproved\\" + kClassId;
+const std::wstring kStatsKey = kExtKey + L"\\Stats\\" + kClassId;
+const std::wstring kAllowedDomainsKey = kStatsKey + L"\\iexplore\\AllowedDomains";
+const std::wstring kPluginEntryKey = L"Software\\MozillaPlugins\\" WIDE(VELK_PLUGIN_ENTRY_ID);
+
+struct KeyCloser {
+  void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using KeyHandle = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+KeyHandle OpenKey(HKEY root, const std::wstring& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+  return KeyHandle(key);
+}
+
+bool KeyExists(HKEY root, const std::wstring& path) { return OpenKey(root, path) != nullptr; }
+
+// A value's text, "(missing)" or "(type n)" for a value of another type.
+std::wstring TextValue(HKEY root, const std::wstring& path, const wchar_t* name) {
+  const KeyHandle key = OpenKey(root, path);
+  DWORD type = 0;
+  DWORD size = 0;
+  if (!key || RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return L"(missing)";
+  if (type != REG_SZ) return L"(type " + std::to_wstring(type) + L")";
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+  return text.c_str();
+}
+
+std::optional<DWORD> DwordValue(HKEY root, const std::wstring& path, const wchar_t* name) {
+  const KeyHandle key = OpenKey(root, path);
+  DWORD type = 0;
+  DWORD number = 0;
+  DWORD size = sizeof number;
+  if (!key || RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) !=
+                  ERROR_SUCCESS ||
+      type != REG_DWORD) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::vector<std::wstring> SubkeyNames(HKEY root, const std::wstring& path) {
+  const KeyHandle key = OpenKey(root, path);
+  std::vector<std::wstring> names;
+  for (DWORD index = 0; key; ++index) {
+    wchar_t name[256];
+    DWORD length = 256;
+    if (RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
+// In name order: Windows' own enumeration order is not promised.
+std::vector<std::wstring> SortedSubkeyNames(HKEY root, const std::wstring& path) {
+  std::vector<std::wstring> names = SubkeyNames(root, path);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct ExpectedText {
+  HKEY root;
+  std::wstring path;
+  const wchar_t* name;  // nullptr: the default value
+  std::wstring text;
+};
+
+class PluginRegistration : public testing::Test {
+ protected:
+  void SetUp() override { SetAllowedDomains(""); }
+  void TearDown() override {
+    unregisterServer();
+    SetAllowedDomains("");
+  }
+
+  static void SetAllowedDomains(const char* domains) {
+#ifdef _WIN32
+    _putenv_s("FB_ALLOWED_DOMAINS", domains);
+#else
+    setenv("FB_ALLOWED_DOMAINS", domains, 1);
+#endif
+  }
+
+  std::vector<ExpectedText> expectedTexts() const {
+    const std::wstring appId = WIDE(VELK_PLUGIN_APPLICATION_ID);
+    const HKEY classes = HKEY_CLASSES_ROOT;
+    const HKEY user = HKEY_CURRENT_USER;
+    return {
+        {classes, L"AppID\\" + appId, nullptr, L"FireBreathWin"},
+        {classes, L"AppID\\npVelkBrowserPlugin.dll", L"AppID", appId},
+        {classes, L"Velk.VelkBrowserPlugin.1", nullptr, L"Velk Browser Plugin"},
+        {classes, L"Velk.VelkBrowserPlugin.1\\CLSID", nullptr, kClassId},
+        {classes, L"Velk.VelkBrowserPlugin", nullptr, L"Velk Browser Plugin"},
+        {classes, L"Velk.VelkBrowserPlugin\\CLSID", nullptr, kClassId},
+        {classes, L"Velk.VelkBrowserPlugin\\CurVer", nullptr, L"Velk.VelkBrowserPlugin.1"},
+        {classes, kClassKey, nullptr, L"Velk Browser Plugin"},
+        {classes, kClassKey, L"AppID", appId},
+        {classes, kClassKey + L"\\ProgID", nullptr, L"Velk.VelkBrowserPlugin.1"},
+        {classes, kClassKey + L"\\VersionIndependentProgID", nullptr, L"Velk.VelkBrowserPlugin"},
+        {classes, kClassKey + L"\\InprocServer32", nullptr, plugin.modulePath()},
+        {classes, kClassKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+        {classes, kClassKey + L"\\MiscStatus", nullptr, L"0"},
+        {classes, kClassKey + L"\\MiscStatus\\1", nullptr, L"131473"},
+        {classes, kClassKey + L"\\TypeLib", nullptr, WIDE(VELK_PLUGIN_TYPE_LIBRARY_ID)},
+        {classes, kClassKey + L"\\Version", nullptr, L"1"},
+        {classes, kMimeKey, nullptr, L"Velk Browser Plugin"},
+        {classes, kMimeKey, L"Extension", L""},
+        {classes, kMimeKey, L"CLSID", kClassId},
+        {user, kPluginEntryKey, L"Path", plugin.modulePath()},
+        {user, kPluginEntryKey, L"FireWyrm", L"true"},
+        {user, kPluginEntryKey, L"Description", L"Velk Browser Plugin"},
+        {user, kPluginEntryKey, L"ProductName", L"Velk Browser Plugin"},
+        {user, kPluginEntryKey, L"Vendor", WIDE(VELK_MAKER_NAME)},
+        {user, kPluginEntryKey, L"Version", L"1.3.0.0"},
+    };
+  }
+
+  HRESULT registerServer() { return plugin.find<HRESULT STDAPICALLTYPE()>("DllRegisterServer")(); }
+  HRESULT unregisterServer() { return plugin.find<HRESULT STDAPICALLTYPE()>("DllUnregisterServer")(); }
+  HRESULT install(BOOL installing) {
+    return plugin.find<HRESULT STDAPICALLTYPE(BOOL, LPCWSTR)>("DllInstall")(installing, L"");
+  }
+
+  InstalledPlugin plugin;
+};
+
+TEST_F(PluginRegistration, WritesTheControlTheMimeTypeAndThePluginEntryOnce) {
+  ASSERT_EQ(registerServer(), S_OK);
+  ASSERT_EQ(registerServer(), S_OK);
+  for (const ExpectedText& expected : expectedTexts()) {
+    EXPECT_EQ(TextValue(expected.root, expected.path, expected.name), expected.text)
+        << testing::PrintToString(expected.path) << " " << testing::PrintToString(expected.name ? expected.name : L"@");
+  }
+  const std::vector<std::wstring> classSubkeys{L"Control", L"InprocServer32", L"MiscStatus", L"ProgID",
+                                               L"Programmable", L"TypeLib", L"Version", L"VersionIndependentProgID"};
+  EXPECT_EQ(SortedSubkeyNames(HKEY_CLASSES_ROOT, kClassKey), classSubkeys);
+  EXPECT_TRUE(SubkeyNames(HKEY_CLASSES_ROOT, kClassKey + L"\\Control").empty());
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kPreApprovedKey));
+  EXPECT_EQ(DwordValue(HKEY_CURRENT_USER, kStatsKey + L"\\iexplore", L"Count"), DWORD{0});
+  // No site is pre-approved unless the installer names it.
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kAllowedDomainsKey));
+  EXPECT_TRUE(SubkeyNames(HKEY_CURRENT_USER, kAllowedDomainsKey).empty());
+  EXPECT_EQ(SubkeyNames(HKEY_CURRENT_USER, kPluginEntryKey + L"\\MimeTypes"),
+            std::vector<std::wstring>{L"application/x-velkbrowserplugin"});
+}
+
+TEST_F(PluginRegistration, UnregistrationKeepsOnlyTheSharedParents) {
+  // A neighbour under a shared parent must survive.
+  HKEY neighbour = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\MozillaPlugins\\other.example/Other", 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &neighbour, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(neighbour);
+  ASSERT_EQ(registerServer(), S_OK);
+  ASSERT_EQ(unregisterServer(), S_OK);
+
+  const std::pair<HKEY, std::wstring> removed[] = {
+      {HKEY_CLASSES_ROOT, L"AppID\\" WIDE(VELK_PLUGIN_APPLICATION_ID)},
+      {HKEY_CLASSES_ROOT, L"AppID\\npVelkBrowserPlugin.dll"},
+      {HKEY_CLASSES_ROOT, L"Velk.VelkBrowserPlugin.1"},
+      {HKEY_CLASSES_ROOT, L"Velk.VelkBrowserPlugin"},
+      {HKEY_CLASSES_ROOT, kClassKey},
+      {HKEY_CLASSES_ROOT, kMimeKey},
+      {HKEY_CURRENT_USER, kPreApprovedKey},
+      {HKEY_CURRENT_USER, kStatsKey},
+      {HKEY_CURRENT_USER, kPluginEntryKey},
+  };
+  for (const auto& [root, path] : removed) EXPECT_FALSE(KeyExists(root, path)) << testing::PrintToString(path);
+  const std::pair<HKEY, std::wstring> kept[] = {
+      {HKEY_CLASSES_ROOT, L"AppID"},
+      {HKEY_CLASSES_ROOT, L"CLSID"},
+      {HKEY_CLASSES_ROOT, L"MIME\\Database\\Content Type"},
+      {HKEY_CURRENT_USER, kExtKey + L"\\PreApproved"},
+      {HKEY_CURRENT_USER, kExtKey + L"\\Stats"},
+      {HKEY_CURRENT_USER, L"Software\\MozillaPlugins\\other.example/Other"},
+  };
+  for (const auto& [root, path] : kept) EXPECT_TRUE(KeyExists(root, path)) << testing::PrintToString(path);
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\MozillaPlugins\\other.example/Other");
+}
+
+TEST_F(PluginRegistration, InstallerNamesTheAllowedDomains) {
+  SetAllowedDomains("intranet.example;;sign.example");
+  ASSERT_EQ(install(TRUE), S_OK);
+  EXPECT_EQ(SortedSubkeyNames(HKEY_CURRENT_USER, kAllowedDomainsKey),
+            (std::vector<std::wstring>{L"intranet.example", L"sign.example"}));
+  ASSERT_EQ(install(FALSE), S_OK);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kStatsKey));
+}
+
+}  // namespace
