@@ -3,7 +3,7 @@
 #                               [APPLICATION_ID {guid} TYPE_LIBRARY_ID {guid}]):
 # the plug-in library npVelkBrowserPlugin (.so on Linux, .dll on Windows)
 # built from LIBS, linked whole so that nothing the framework reaches by
-# name is left out, with the FireWyrm binding and the entry points. It
+# name is left out, with the FireWyrm and NPAPI bindings and the entry points. It
 # exports exactly the ten functions of the library (a version script on
 # Linux, a .def file on Windows, hidden visibility), and the test
 # <target>.exports checks its export table.
@@ -36,7 +36,7 @@ function(firebreath_add_plugin_library)
     LIBRARY_OUTPUT_DIRECTORY "${arg_DIRECTORY}" RUNTIME_OUTPUT_DIRECTORY "${arg_DIRECTORY}"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   list(JOIN arg_LIBS "," whole)
-  target_link_libraries(${arg_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,firebreath_firewyrm,${whole}>"
+  target_link_libraries(${arg_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,firebreath_firewyrm,firebreath_npapi,${whole}>"
                         firebreath firebreath_registrar win32)
   if(WIN32)
     target_sources(${arg_NAME} PRIVATE "${entry_points}/exports.def")

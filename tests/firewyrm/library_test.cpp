@@ -1,6 +1,6 @@
 // The plug-in library as a browser or a host loads it: exactly its exports
 // answer (the export table itself is checked by <library>.exports), the
-// bindings not built yet answer "not available", and it may be unloaded
+// COM binding not built yet answers "not available", and it may be unloaded
 // only while no plug-in instance lives.
 #include <firewyrm.h>
 #include <gtest/gtest.h>
@@ -60,11 +60,16 @@ class LoadedLibrary {
 
 #define FIND_EXPORT(library, name) library.find<decltype(name)>(#name)
 
-TEST(PluginLibrary, BindingsNotBuiltAnswerNotAvailable) {
+// The NPAPI binding itself is driven in tests/npapi.
+TEST(PluginLibrary, NpapiRefusesMissingTablesAndComIsNotAvailable) {
   const LoadedLibrary library(FIREWYRM_TEST_PLUGIN_FILE);
-  EXPECT_EQ(FIND_EXPORT(library, NP_GetEntryPoints)(nullptr), NPERR_GENERIC_ERROR);
-  EXPECT_EQ(FIND_EXPORT(library, NP_Initialize)(nullptr), NPERR_GENERIC_ERROR);
-  EXPECT_EQ(FIND_EXPORT(library, NP_Shutdown)(), NPERR_GENERIC_ERROR);
+  EXPECT_EQ(FIND_EXPORT(library, NP_GetEntryPoints)(nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+#ifdef _WIN32
+  EXPECT_EQ(FIND_EXPORT(library, NP_Initialize)(nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+#else
+  EXPECT_EQ(FIND_EXPORT(library, NP_Initialize)(nullptr, nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+#endif
+  EXPECT_EQ(FIND_EXPORT(library, NP_Shutdown)(), NPERR_NO_ERROR);
 
   const CLSID classId{};
   const IID interfaceId{};

@@ -1,7 +1,7 @@
-// The plug-in library's NPAPI and COM exports, with their Windows
-// signatures. Of the bindings only FireWyrm is built so far: the NPAPI and
-// COM class exports answer what Windows answers for a binding a library
-// does not offer; the registration exports work (registrar/).
+// The plug-in library's exports: NPAPI's are the binding's (npapi/), the
+// COM ones are declared here with their Windows signatures. The COM class
+// export answers what Windows answers for a binding a library does not
+// offer; the registration exports work (registrar/).
 #pragma once
 
 #include <windows.h>
@@ -17,17 +17,10 @@
 #define FB_LIBRARY_EXPORT __attribute__((visibility("default")))
 #endif
 
-// NPAPI's tables stay opaque: nothing reads them yet.
-typedef int16_t NPError;
-struct NPPluginFuncs;
-struct NPNetscapeFuncs;
-#define NPERR_GENERIC_ERROR 1
+// By path, so that programs including this header need no other folder.
+#include "../npapi/include/npapi_exports.h"
 
 extern "C" {
-
-FB_LIBRARY_EXPORT NPError WINAPI NP_GetEntryPoints(NPPluginFuncs* pluginFunctions);
-FB_LIBRARY_EXPORT NPError WINAPI NP_Initialize(NPNetscapeFuncs* browserFunctions);
-FB_LIBRARY_EXPORT NPError WINAPI NP_Shutdown(void);
 
 FB_LIBRARY_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId, REFIID interfaceId, LPVOID* object);
 // S_FALSE while plug-in instances live.

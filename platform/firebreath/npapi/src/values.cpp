@@ -1,0 +1,95 @@
+#include "values.h"
+
+#include <JSExceptions.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "browser.h"
+#include "page_object.h"
+#include "script_object.h"
+
+namespace npapi {
+
+namespace {
+
+NPVariant NumberVariant(double number) {
+  NPVariant variant{};
+  variant.type = NPVariantType_Double;
+  variant.value.doubleValue = number;
+  return variant;
+}
+
+// Integers outside int32 reach the page as numbers, as script would have them.
+NPVariant IntegerVariant(long long integer) {
+  if (integer < std::numeric_limits<int32_t>::min() || integer > std::numeric_limits<int32_t>::max()) {
+    return NumberVariant(static_cast<double>(integer));
+  }
+  NPVariant variant{};
+  variant.type = NPVariantType_Int32;
+  variant.value.intValue = static_cast<int32_t>(integer);
+  return variant;
+}
+
+}  // namespace
+
+NPVariant ToScript(const FB::variant& value, const InstancePtr& instance) {
+  NPVariant variant{};
+  variant.type = NPVariantType_Void;
+  if (value.empty()) return variant;
+  if (value.is_of_type<bool>()) {
+    variant.type = NPVariantType_Bool;
+    variant.value.boolValue = value.convert_cast<bool>();
+    return variant;
+  }
+  if (value.is_of_type<int>() || value.is_of_type<long long>()) return IntegerVariant(value.convert_cast<long long>());
+  if (value.is_of_type<unsigned int>() || value.is_of_type<unsigned long long>()) {
+    const auto integer = value.convert_cast<unsigned long long>();
+    if (integer > static_cast<unsigned long long>(std::numeric_limits<int32_t>::max())) {
+      return NumberVariant(static_cast<double>(integer));
+    }
+    return IntegerVariant(static_cast<long long>(integer));
+  }
+  if (value.is_of_type<double>()) return NumberVariant(value.convert_cast<double>());
+  if (value.is_of_type<std::string>() || value.is_of_type<std::wstring>()) {
+    return TextVariant(value.convert_cast<std::string>());
+  }
+  if (value.is_of_type<FB::JSAPIPtr>()) {
+    return ObjectVariant(NewScriptObject(instance, value.convert_cast<FB::JSAPIPtr>()));
+  }
+  if (value.is_of_type<FB::JSObjectPtr>()) {
+    const auto page = std::dynamic_pointer_cast<PageObject>(value.convert_cast<FB::JSObjectPtr>());
+    if (!page) throw std::logic_error("Only the page's own objects can be passed to the page");
+    return ObjectVariant(Browser().retainobject(page->object()));
+  }
+  throw std::logic_error(std::string("No script form for ") + value.get_type_name());
+}
+
+FB::variant FromScript(const NPVariant& value, const InstancePtr& instance) {
+  switch (value.type) {
+    case NPVariantType_Void:
+    case NPVariantType_Null:
+      return FB::variant();
+    case NPVariantType_Bool:
+      return value.value.boolValue;
+    case NPVariantType_Int32:
+      return static_cast<int>(value.value.intValue);
+    case NPVariantType_Double:
+      return value.value.doubleValue;
+    case NPVariantType_String:
+      return std::string(value.value.stringValue.UTF8Characters, value.value.stringValue.UTF8Length);
+    case NPVariantType_Object: {
+      NPObject* object = value.value.objectValue;
+      if (object->_class == &ScriptObject::objectClass) {
+        const FB::JSAPIPtr api = static_cast<ScriptObject*>(object)->api.lock();
+        if (!api) throw FB::object_invalidated();
+        return api;
+      }
+      return FB::JSObjectPtr(std::make_shared<PageObject>(instance, object));
+    }
+  }
+  throw std::logic_error("Unknown NPVariant type");
+}
+
+}  // namespace npapi

@@ -1,0 +1,177 @@
+#include "fake_browser.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
+namespace npapi_test {
+
+namespace {
+
+std::mutex g_mutex;
+std::deque<std::pair<void (*)(void*), void*>> g_queue;
+std::set<std::string> g_identifiers;
+std::string g_exception;
+int g_liveObjects = 0;
+
+void* MemAlloc(uint32_t size) { return std::malloc(size); }
+void MemFree(void* memory) { std::free(memory); }
+
+NPIdentifier GetStringIdentifier(const NPUTF8* name) {
+  const std::lock_guard<std::mutex> lock(g_mutex);
+  return const_cast<std::string*>(&*g_identifiers.insert(name).first);
+}
+
+NPUTF8* Utf8FromIdentifier(NPIdentifier identifier) {
+  const std::string& name = *static_cast<std::string*>(identifier);
+  auto* copy = static_cast<NPUTF8*>(std::malloc(name.size() + 1));
+  std::memcpy(copy, name.c_str(), name.size() + 1);
+  return copy;
+}
+
+NPObject* CreateObject(NPP npp, NPClass* objectClass) {
+  NPObject* object = objectClass->allocate ? objectClass->allocate(npp, objectClass)
+                                           : static_cast<NPObject*>(std::malloc(sizeof(NPObject)));
+  object->_class = objectClass;
+  object->referenceCount = 1;
+  ++g_liveObjects;
+  return object;
+}
+
+NPObject* RetainObject(NPObject* object) {
+  ++object->referenceCount;
+  return object;
+}
+
+void ReleaseObject(NPObject* object) {
+  if (--object->referenceCount != 0) return;
+  --g_liveObjects;
+  if (object->_class->deallocate) {
+    object->_class->deallocate(object);
+  } else {
+    std::free(object);
+  }
+}
+
+bool Invoke(NPP, NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t argCount, NPVariant* result) {
+  return object->_class->invoke && object->_class->invoke(object, name, args, argCount, result);
+}
+
+bool InvokeDefault(NPP, NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result) {
+  return object->_class->invokeDefault && object->_class->invokeDefault(object, args, argCount, result);
+}
+
+void ReleaseVariantValue(NPVariant* variant) {
+  if (variant->type == NPVariantType_String) std::free(const_cast<NPUTF8*>(variant->value.stringValue.UTF8Characters));
+  if (variant->type == NPVariantType_Object) ReleaseObject(variant->value.objectValue);
+  variant->type = NPVariantType_Void;
+}
+
+void SetException(NPObject*, const NPUTF8* message) { g_exception = message; }
+
+void AsyncCall(NPP, void (*function)(void*), void* data) {
+  const std::lock_guard<std::mutex> lock(g_mutex);
+  g_queue.emplace_back(function, data);
+}
+
+std::string TextOf(const NPVariant& value) {
+  return std::string(value.value.stringValue.UTF8Characters, value.value.stringValue.UTF8Length);
+}
+
+struct Recorder : NPObject {
+  Outcome* outcome;
+};
+
+NPObject* AllocateRecorder(NPP, NPClass*) { return new Recorder(); }
+void DeallocateRecorder(NPObject* object) { delete static_cast<Recorder*>(object); }
+
+bool Record(NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result) {
+  Outcome& outcome = *static_cast<Recorder*>(object)->outcome;
+  outcome.called = true;
+  result->type = NPVariantType_Void;
+  if (argCount == 0) return true;
+  if (args[0].type == NPVariantType_String) outcome.text = TextOf(args[0]);
+  if (args[0].type == NPVariantType_Object) {
+    outcome.wasObject = true;
+    NPObject* argument = args[0].value.objectValue;
+    NPVariant message{};
+    const NPIdentifier name = Identifier("message");
+    if (argument->_class->hasProperty(argument, name) && argument->_class->getProperty(argument, name, &message)) {
+      if (message.type == NPVariantType_String) outcome.text = TextOf(message);
+      ReleaseVariantValue(&message);
+    }
+  }
+  return true;
+}
+
+NPClass g_recorderClass = {NP_CLASS_STRUCT_VERSION, AllocateRecorder, DeallocateRecorder, nullptr, nullptr, nullptr,
+                           Record, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+NPNetscapeFuncs BrowserFunctions() {
+  NPNetscapeFuncs functions{};
+  functions.size = sizeof(NPNetscapeFuncs);
+  functions.version = NP_VERSION_MINOR;
+  functions.memalloc = MemAlloc;
+  functions.memfree = MemFree;
+  functions.getstringidentifier = GetStringIdentifier;
+  functions.utf8fromidentifier = Utf8FromIdentifier;
+  functions.createobject = CreateObject;
+  functions.retainobject = RetainObject;
+  functions.releaseobject = ReleaseObject;
+  functions.invoke = Invoke;
+  functions.invokeDefault = InvokeDefault;
+  functions.releasevariantvalue = ReleaseVariantValue;
+  functions.setexception = SetException;
+  functions.pluginthreadasynccall = AsyncCall;
+  return functions;
+}
+
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::pair<void (*)(void*), void*> call{nullptr, nullptr};
+    {
+      const std::lock_guard<std::mutex> lock(g_mutex);
+      if (!g_queue.empty()) {
+        call = g_queue.front();
+        g_queue.pop_front();
+      }
+    }
+    if (call.first) {
+      call.first(call.second);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return true;
+}
+
+void RunPending() {
+  bool empty = false;
+  RunUntil([&empty] {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    empty = g_queue.empty();
+    return empty;
+  });
+}
+
+std::string TakeException() { return std::exchange(g_exception, std::string()); }
+
+int LiveObjects() { return g_liveObjects; }
+
+NPIdentifier Identifier(const std::string& name) { return GetStringIdentifier(name.c_str()); }
+
+NPObject* NewRecorder(NPP npp, Outcome& outcome) {
+  auto* recorder = static_cast<Recorder*>(CreateObject(npp, &g_recorderClass));
+  recorder->outcome = &outcome;
+  return recorder;
+}
+
+}  // namespace npapi_test
