@@ -1,6 +1,7 @@
 // Failures the framework reports to the page; what() is the page's text.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -28,5 +29,17 @@ class object_invalidated : public script_error {
  public:
   object_invalidated() : script_error("The object is no longer valid") {}
 };
+
+// The page's text of a failure: its what(), or "Unknown failure" for
+// something that is no std::exception. Every binding reports failures so.
+inline std::string FailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unknown failure";
+  }
+}
 
 }  // namespace FB

@@ -16,16 +16,6 @@ namespace firewyrm {
 
 namespace {
 
-std::string TextOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& failure) {
-    return failure.what();
-  } catch (...) {
-    return "Unknown failure";
-  }
-}
-
 // A failing shutdown must not keep the instance's objects alive.
 void TearDown(const FB::PluginCorePtr& plugin, const FB::BrowserHostPtr& host) {
   try {
@@ -65,7 +55,7 @@ void Binding::handleRequest(const Json::Value& request) {
   try {
     replyWhenSettled(id, dispatch(request));
   } catch (...) {
-    send(ErrorReply(id, TextOf(std::current_exception())));
+    send(ErrorReply(id, FB::FailureText(std::current_exception())));
   }
 }
 
@@ -88,7 +78,7 @@ void Binding::replyWhenSettled(const Json::Value& requestId, const Answer& answe
         if (const auto binding = self.lock()) binding->replyWith(requestId, instance, value);
       })
       .fail([self, requestId](std::exception_ptr error) {
-        if (const auto binding = self.lock()) binding->send(ErrorReply(requestId, TextOf(error)));
+        if (const auto binding = self.lock()) binding->send(ErrorReply(requestId, FB::FailureText(error)));
       });
 }
 
@@ -99,7 +89,7 @@ void Binding::replyWith(const Json::Value& requestId, std::int64_t instance, con
     message = WriteMessage(ValueReply(requestId, ToWire(value, objects)));
   } catch (...) {
     objects.giveBack();  // the page never learns their ids
-    send(ErrorReply(requestId, TextOf(std::current_exception())));
+    send(ErrorReply(requestId, FB::FailureText(std::current_exception())));
     return;
   }
   m_outbox.send(message);

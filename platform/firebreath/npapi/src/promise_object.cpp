@@ -1,5 +1,7 @@
 #include "promise_object.h"
 
+#include <JSExceptions.h>
+
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -11,16 +13,6 @@
 namespace npapi {
 
 namespace {
-
-std::string TextOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& failure) {
-    return failure.what();
-  } catch (...) {
-    return "Unknown failure";
-  }
-}
 
 // The page's functions for one `then`, retained. They are released in
 // Deliver alone, on the browser's thread, however the answer settles.
@@ -60,7 +52,7 @@ void Deliver(void* data) {
     }
   }
   try {
-    CallPage(instance->npp, onReject.get(), ErrorVariant(instance->npp, TextOf(failure)));
+    CallPage(instance->npp, onReject.get(), ErrorVariant(instance->npp, FB::FailureText(failure)));
   } catch (...) {
     // Out of memory: nothing left to tell the page with.
   }
