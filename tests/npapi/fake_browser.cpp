@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace npapi_test {
 
@@ -82,6 +83,102 @@ std::string TextOf(const NPVariant& value) {
   return std::string(value.value.stringValue.UTF8Characters, value.value.stringValue.UTF8Length);
 }
 
+// The page's own values: what window.Array() and window.Object() make.
+// Members keep copies of what they were given.
+struct PageValue : NPObject {
+  bool isArray = false;
+  std::vector<std::pair<std::string, NPVariant>> members;
+};
+
+NPObject* AllocatePageValue(NPP, NPClass*) { return new PageValue(); }
+
+void DeallocatePageValue(NPObject* object) {
+  auto* value = static_cast<PageValue*>(object);
+  for (auto& member : value->members) ReleaseVariantValue(&member.second);
+  delete value;
+}
+
+NPVariant Copy(const NPVariant& value) {
+  NPVariant copy = value;
+  if (value.type == NPVariantType_String) {
+    auto* text = static_cast<NPUTF8*>(std::malloc(value.value.stringValue.UTF8Length + 1));
+    std::memcpy(text, value.value.stringValue.UTF8Characters, value.value.stringValue.UTF8Length);
+    text[value.value.stringValue.UTF8Length] = '\0';
+    copy.value.stringValue.UTF8Characters = text;
+  }
+  if (value.type == NPVariantType_Object) RetainObject(value.value.objectValue);
+  return copy;
+}
+
+bool Push(NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t argCount, NPVariant* result) {
+  auto* value = static_cast<PageValue*>(object);
+  result->type = NPVariantType_Void;
+  if (!value->isArray || *static_cast<std::string*>(name) != "push") return false;
+  for (uint32_t index = 0; index < argCount; ++index) value->members.emplace_back(std::string(), Copy(args[index]));
+  return true;
+}
+
+bool SetMember(NPObject* object, NPIdentifier name, const NPVariant* given) {
+  auto* value = static_cast<PageValue*>(object);
+  if (value->isArray) return false;
+  value->members.emplace_back(*static_cast<std::string*>(name), Copy(*given));
+  return true;
+}
+
+NPClass g_pageValueClass = {NP_CLASS_STRUCT_VERSION, AllocatePageValue, DeallocatePageValue, nullptr, nullptr, Push,
+                            nullptr, nullptr, nullptr, SetMember, nullptr, nullptr, nullptr};
+
+bool MakePageValue(NPObject*, NPIdentifier name, const NPVariant*, uint32_t, NPVariant* result) {
+  const std::string& constructor = *static_cast<std::string*>(name);
+  if (constructor != "Array" && constructor != "Object") return false;
+  auto* made = static_cast<PageValue*>(CreateObject(nullptr, &g_pageValueClass));
+  made->isArray = constructor == "Array";
+  result->type = NPVariantType_Object;
+  result->value.objectValue = made;
+  return true;
+}
+
+NPClass g_windowClass = {NP_CLASS_STRUCT_VERSION, nullptr, nullptr, nullptr, nullptr, MakePageValue,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+NPError GetValue(NPP npp, NPNVariable variable, void* value) {
+  if (variable != NPNVWindowNPObject) return NPERR_GENERIC_ERROR;
+  *static_cast<NPObject**>(value) = CreateObject(npp, &g_windowClass);
+  return NPERR_NO_ERROR;
+}
+
+bool SetProperty(NPP, NPObject* object, NPIdentifier name, const NPVariant* value) {
+  return object->_class->setProperty && object->_class->setProperty(object, name, value);
+}
+
+std::string Render(const NPVariant& value) {
+  switch (value.type) {
+    case NPVariantType_Void:
+      return "undefined";
+    case NPVariantType_Null:
+      return "null";
+    case NPVariantType_Bool:
+      return value.value.boolValue ? "true" : "false";
+    case NPVariantType_Int32:
+      return std::to_string(value.value.intValue);
+    case NPVariantType_Double:
+      return std::to_string(value.value.doubleValue);
+    case NPVariantType_String:
+      return '"' + TextOf(value) + '"';
+    case NPVariantType_Object:
+      break;
+  }
+  if (value.value.objectValue->_class != &g_pageValueClass) return "object";
+  const auto& page = *static_cast<const PageValue*>(value.value.objectValue);
+  std::string text;
+  for (const auto& [name, member] : page.members) {
+    if (!text.empty()) text += ',';
+    if (!page.isArray) text += '"' + name + "\":";
+    text += Render(member);
+  }
+  return page.isArray ? '[' + text + ']' : '{' + text + '}';
+}
+
 struct Recorder : NPObject {
   Outcome* outcome;
 };
@@ -94,13 +191,15 @@ bool Record(NPObject* object, const NPVariant* args, uint32_t argCount, NPVarian
   outcome.called = true;
   result->type = NPVariantType_Void;
   if (argCount == 0) return true;
+  outcome.value = Render(args[0]);
   if (args[0].type == NPVariantType_String) outcome.text = TextOf(args[0]);
   if (args[0].type == NPVariantType_Object) {
     outcome.wasObject = true;
     NPObject* argument = args[0].value.objectValue;
     NPVariant message{};
     const NPIdentifier name = Identifier("message");
-    if (argument->_class->hasProperty(argument, name) && argument->_class->getProperty(argument, name, &message)) {
+    if (argument->_class->hasProperty && argument->_class->hasProperty(argument, name) &&
+        argument->_class->getProperty(argument, name, &message)) {
       if (message.type == NPVariantType_String) outcome.text = TextOf(message);
       ReleaseVariantValue(&message);
     }
@@ -121,6 +220,8 @@ NPNetscapeFuncs BrowserFunctions() {
   functions.memfree = MemFree;
   functions.getstringidentifier = GetStringIdentifier;
   functions.utf8fromidentifier = Utf8FromIdentifier;
+  functions.getvalue = GetValue;
+  functions.setproperty = SetProperty;
   functions.createobject = CreateObject;
   functions.retainobject = RetainObject;
   functions.releaseobject = ReleaseObject;

@@ -1,6 +1,7 @@
 // The browser's side of NPAPI, as far as the binding uses it: objects with
 // reference counts, string identifiers, the page's exceptions and a queue
-// of calls waiting for the browser's thread.
+// of calls waiting for the browser's thread, and a window that makes the
+// page's arrays and objects.
 #pragma once
 
 #include <npapi_types.h>
@@ -33,6 +34,7 @@ struct Outcome {
   bool called = false;
   std::string text;          // a string argument, or an object argument's `message`
   bool wasObject = false;
+  std::string value;         // the argument written out, page arrays and objects as JSON
 };
 
 // A page function (invokeDefault) that records its first argument.

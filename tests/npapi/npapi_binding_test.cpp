@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fake_browser.h"
+#include "plugin/key_date_text.h"
+#include "common/text_conversion.h"
 #include "support/fake_provider_environment.h"
 #include "support/user_language.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 using npapi_test::Identifier;
 using npapi_test::Outcome;
+using test_support::FakeCertificate;
 using test_support::Language;
 
 NPVariant Text(const std::string& text) {
@@ -104,6 +107,21 @@ TEST_F(NpapiBindingTest, SessionCallsResolveThroughThen) {
   ASSERT_TRUE(signature.resolved.called) << signature.rejected.text;
   EXPECT_FALSE(signature.resolved.text.empty());
   EXPECT_EQ(Gost().lastInput("VCERT_CmsBlkDetSignMem"), "text");
+}
+
+TEST_F(NpapiBindingTest, ListsAndMapsArriveAsThePagesArraysAndObjects) {
+  EXPECT_EQ(call("GetCryptoSystems", {}).resolved.value, R"(["GOST","RSA"])");
+
+  FakeCertificate certificate;
+  certificate.subject = "CN=Holder";
+  certificate.issuer = "CN=Issuer";
+  certificate.block = std::string("\x01\xAB");
+  Gost().setFindResult({certificate});
+  const std::string id = call("InitSession", {"GOST", ""}).resolved.text;
+  const Settled& info = call("GetCertificateInfo", {id});
+  ASSERT_TRUE(info.resolved.called) << info.rejected.text;
+  EXPECT_EQ(info.resolved.value, R"({"DN":"CN=Holder","Issuer":"CN=Issuer","KeyDate":")" +
+                                     WideToUtf8(KeyDateText(certificate.keyDate)) + R"(","Thumbprint":"01:ab"})");
 }
 
 TEST_F(NpapiBindingTest, FailureRejectsWithAnErrorObject) {

@@ -48,6 +48,8 @@ struct NPSavedData {
 typedef int NPPVariable;
 typedef int NPNVariable;
 enum : NPPVariable { NPPVpluginNameString = 1, NPPVpluginDescriptionString = 2, NPPVpluginScriptableNPObject = 15 };
+// The page's window object, retained for the caller.
+enum : NPNVariable { NPNVWindowNPObject = 15 };
 
 struct NPObject;
 struct NPClass;
@@ -166,7 +168,7 @@ struct NPNetscapeFuncs {
   NPUnusedFunction getJavaPeer;
   NPUnusedFunction geturlnotify;
   NPUnusedFunction posturlnotify;
-  NPUnusedFunction getvalue;
+  NPError (*getvalue)(NPP npp, NPNVariable variable, void* value);
   NPUnusedFunction setvalue;
   NPUnusedFunction invalidaterect;
   NPUnusedFunction invalidateregion;
@@ -185,7 +187,7 @@ struct NPNetscapeFuncs {
   bool (*invokeDefault)(NPP npp, NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result);
   NPUnusedFunction evaluate;
   NPUnusedFunction getproperty;
-  NPUnusedFunction setproperty;
+  bool (*setproperty)(NPP npp, NPObject* object, NPIdentifier name, const NPVariant* value);
   NPUnusedFunction removeproperty;
   NPUnusedFunction hasproperty;
   NPUnusedFunction hasmethod;

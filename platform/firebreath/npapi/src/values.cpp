@@ -3,6 +3,7 @@
 #include <JSExceptions.h>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,52 @@ NPVariant IntegerVariant(long long integer) {
   return variant;
 }
 
+using OwnedVariant = std::unique_ptr<NPVariant, VariantReleaser>;
+
+// A new, empty Array or Object of the page, made by calling the window's
+// constructor of that name, so the page gets its own kind of value.
+ObjectHandle NewPageValue(NPP npp, const char* constructor) {
+  NPObject* window = nullptr;
+  if (Browser().getvalue(npp, NPNVWindowNPObject, &window) != NPERR_NO_ERROR || !window) {
+    throw std::runtime_error("The page's window object is not available");
+  }
+  const ObjectHandle ownedWindow(window);
+  NPVariant made{};
+  if (!Browser().invoke(npp, window, Browser().getstringidentifier(constructor), nullptr, 0, &made)) {
+    throw std::runtime_error(std::string("The page refused to make an ") + constructor);
+  }
+  const OwnedVariant ownedMade(&made);
+  if (made.type != NPVariantType_Object) throw std::runtime_error(std::string("The page's ") + constructor + " is not an object");
+  return Retained(made.value.objectValue);
+}
+
+NPVariant ListVariant(const FB::VariantList& list, const InstancePtr& instance) {
+  ObjectHandle array = NewPageValue(instance->npp, "Array");
+  const NPIdentifier push = Browser().getstringidentifier("push");
+  for (const FB::variant& item : list) {
+    NPVariant element = ToScript(item, instance);
+    const OwnedVariant ownedElement(&element);
+    NPVariant ignored{};
+    if (!Browser().invoke(instance->npp, array.get(), push, &element, 1, &ignored)) {
+      throw std::runtime_error("The page refused an element of a list");
+    }
+    Browser().releasevariantvalue(&ignored);
+  }
+  return ObjectVariant(array.release());
+}
+
+NPVariant MapVariant(const FB::VariantMap& map, const InstancePtr& instance) {
+  ObjectHandle object = NewPageValue(instance->npp, "Object");
+  for (const auto& [name, item] : map) {
+    NPVariant value = ToScript(item, instance);
+    const OwnedVariant ownedValue(&value);
+    if (!Browser().setproperty(instance->npp, object.get(), Browser().getstringidentifier(name.c_str()), &value)) {
+      throw std::runtime_error("The page refused the member " + name);
+    }
+  }
+  return ObjectVariant(object.release());
+}
+
 }  // namespace
 
 NPVariant ToScript(const FB::variant& value, const InstancePtr& instance) {
@@ -55,6 +102,8 @@ NPVariant ToScript(const FB::variant& value, const InstancePtr& instance) {
   if (value.is_of_type<std::string>() || value.is_of_type<std::wstring>()) {
     return TextVariant(value.convert_cast<std::string>());
   }
+  if (value.is_of_type<FB::VariantList>()) return ListVariant(value.convert_cast<FB::VariantList>(), instance);
+  if (value.is_of_type<FB::VariantMap>()) return MapVariant(value.convert_cast<FB::VariantMap>(), instance);
   if (value.is_of_type<FB::JSAPIPtr>()) {
     return ObjectVariant(NewScriptObject(instance, value.convert_cast<FB::JSAPIPtr>()));
   }
