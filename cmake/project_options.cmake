@@ -4,6 +4,14 @@
 add_library(ardel_warnings INTERFACE)
 target_compile_options(ardel_warnings INTERFACE -Wall -Wextra -Werror)
 
+if(ARDEL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "libFuzzer needs clang: configure with CC=clang CXX=clang++")
+elseif(ARDEL_FUZZ)
+  # Coverage for the fuzzer in every library; only the targets link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(ARDEL_SANITIZE AND WIN32)
   message(FATAL_ERROR "mingw-w64 has no sanitizer runtimes")
 elseif(ARDEL_SANITIZE)

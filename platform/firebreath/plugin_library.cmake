@@ -44,7 +44,12 @@ function(firebreath_add_plugin_library)
     set(tool "${CMAKE_OBJDUMP}")
   else()
     # The standard library's and the static libraries' symbols stay inside.
-    target_link_options(${arg_NAME} PRIVATE "-Wl,--version-script=${entry_points}/exports.map" -Wl,--no-undefined)
+    target_link_options(${arg_NAME} PRIVATE "-Wl,--version-script=${entry_points}/exports.map")
+    # clang keeps its sanitizer runtimes in the executable, so a fuzzing
+    # build's library leaves their symbols to the program that loads it.
+    if(NOT ARDEL_FUZZ)
+      target_link_options(${arg_NAME} PRIVATE -Wl,--no-undefined)
+    endif()
     set_property(TARGET ${arg_NAME} APPEND PROPERTY LINK_DEPENDS "${entry_points}/exports.map")
     set(format elf)
     set(tool "${CMAKE_NM}")

@@ -22,7 +22,7 @@
 
 namespace firewyrm {
 
-class Binding : public PageCalls, public std::enable_shared_from_this<Binding> {
+class Binding final : public PageCalls, public std::enable_shared_from_this<Binding> {
  public:
   Binding(FB::FactoryBasePtr factory, Outbox::SendFunction send);
 

@@ -1,0 +1,118 @@
+#include "firewyrm_page.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "plugin/plugin_identity.h"
+
+namespace fuzz {
+
+namespace {
+
+// A page that keeps answering a plug-in that keeps asking stops after this
+// many exchanges: the input is done with, not the process.
+constexpr int kRounds = 64;
+
+std::string Written(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, value);
+}
+
+}  // namespace
+
+bool ParseJson(const std::string& text, Json::Value& value) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder["strictRoot"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
+}
+
+FireWyrmPage::FireWyrmPage() {
+  if (FireWyrm_Init(&FireWyrmPage::Receive, this, &m_deliver) != FIREWYRM_OK) std::abort();
+}
+
+FireWyrmPage::~FireWyrmPage() {
+  if (FireWyrm_Finit() != FIREWYRM_OK) std::abort();
+}
+
+void FireWyrmPage::Receive(void* context, const char* message, size_t length) {
+  auto& page = *static_cast<FireWyrmPage*>(context);
+  const std::string text(message, length);
+  Json::Value value;
+  if (text.find('\n') != std::string::npos || !ParseJson(text, value) || !value.isObject()) std::abort();
+  const std::lock_guard<std::mutex> lock(page.m_mutex);
+  page.m_received.push_back(std::move(value));
+}
+
+void FireWyrmPage::deliverText(const std::string& text) {
+  if (m_deliver(text.data(), text.size()) != FIREWYRM_OK) std::abort();
+}
+
+std::vector<Json::Value> FireWyrmPage::take() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  return std::exchange(m_received, {});
+}
+
+void FireWyrmPage::answerRequests(std::vector<Json::Value>& messages) {
+  std::vector<Json::Value> rest;
+  for (Json::Value& message : messages) {
+    if (!message.isMember("cmd")) {
+      rest.push_back(std::move(message));
+      continue;
+    }
+    Json::Value answer = answerPage ? answerPage(message) : Json::Value(Json::objectValue);
+    if (!answer.isMember("error")) answer["value"] = answer.get("value", Json::Value());
+    answer["reply"] = message["id"];
+    deliverText(Written(answer));
+  }
+  messages = std::move(rest);
+}
+
+void FireWyrmPage::answerPluginRequests() {
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<Json::Value> messages = take();
+    if (messages.empty()) return;
+    answerRequests(messages);
+  }
+}
+
+Json::Value FireWyrmPage::request(Json::Value request) {
+  const Json::Value id = Json::Int64(m_nextId++);
+  request["id"] = id;
+  deliverText(Written(request));
+  // Each answer to the plug-in may bring further requests, and in the end the reply.
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<Json::Value> messages = take();
+    if (messages.empty()) break;
+    answerRequests(messages);
+    for (Json::Value& message : messages) {
+      if (message["reply"] == id) return message;
+    }
+  }
+  return Json::Value();
+}
+
+std::int64_t FireWyrmPage::create() {
+  Json::Value message(Json::objectValue);
+  message["cmd"] = "create";
+  message["mimetype"] = kPluginMimeType;
+  const Json::Value root = request(message)["value"]["root"]["id"];
+  return root.isInt64() ? root.asInt64() : -1;
+}
+
+Json::Value FireWyrmPage::invoke(std::int64_t object, const std::string& name, const Json::Value& args) {
+  Json::Value message(Json::objectValue);
+  message["cmd"] = "invoke";
+  message["object"] = Json::Int64(object);
+  message["name"] = name;
+  message["args"] = args;
+  return request(message);
+}
+
+}  // namespace fuzz
