@@ -1,5 +1,7 @@
 // Strict UTF-8 conversions. Wide text is UTF-16 where wchar_t has 16 bits and
 // UTF-32 elsewhere; both reject what a UTF-16 converter rejects.
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -84,19 +86,62 @@ char32_t NextUtf8CodePoint(const unsigned char*& p) {
   return c;
 }
 
+// The UTF-8 bytes of one wide unit of well-formed text: a surrogate is half
+// of a four-byte character.
+size_t Utf8Length(wchar_t unit) {
+  const char32_t c = WideUnit(unit);
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : (kWideIsUtf16 && IsSurrogate(c)) ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// The wide units well-formed UTF-8 of `length` bytes makes: one per byte
+// that starts a character, two for one outside the BMP in UTF-16.
+size_t WideLength(const unsigned char* text, size_t length) {
+  size_t units = 0;
+  for (size_t i = 0; i < length; ++i) {
+    units += (text[i] & 0xC0) != 0x80;
+    if (kWideIsUtf16) units += text[i] >= 0xF0;
+  }
+  return units;
+}
+
+bool IsAsciiEight(const unsigned char* p) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, p, sizeof eight);
+  return (eight & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
+// Both conversions size their result first: whole documents pass through
+// them, and a growing result would be copied and faulted in again and again.
 std::string WideToUtf8(const std::wstring& text) {
+  size_t length = 0;
+  for (const wchar_t unit : text) length += Utf8Length(unit);
   std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size();) AppendUtf8(NextWideCodePoint(text, i), result);
+  result.reserve(length);
+  for (size_t i = 0; i < text.size();) {
+    if (WideUnit(text[i]) < 0x80) {
+      result += static_cast<char>(text[i++]);
+    } else {
+      AppendUtf8(NextWideCodePoint(text, i), result);
+    }
+  }
   return result;
 }
 
 std::wstring Utf8ToWide(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const size_t length = std::strlen(text);
+  const unsigned char* const end = p + length;
   std::wstring result;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
-    AppendWide(NextUtf8CodePoint(p), result);
+  result.reserve(WideLength(p, length));
+  while (p != end) {
+    if (end - p >= 8 && IsAsciiEight(p)) {
+      result.append(p, p + 8);
+      p += 8;
+    } else {
+      AppendWide(NextUtf8CodePoint(p), result);
+    }
   }
   return result;
 }

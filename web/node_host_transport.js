@@ -2,7 +2,51 @@
 // to it as a browser does, each message a 4-byte little-endian length and
 // that many bytes of UTF-8 JSON, on the host's stdin and stdout.
 
+import { isAscii } from "node:buffer";
 import { spawn } from "node:child_process";
+
+// JSON.stringify goes through a long text one character at a time, which for
+// the base64 data of a signature costs more than signing it: a long text
+// that holds only base64 characters, which JSON writes as they are, goes
+// into the frame as it is.
+const LONG_TEXT = 4096;
+const BASE64_TEXT = /^[A-Za-z0-9+/=]*$/;
+const MARK = "\u0001velk-long-text\u0001";
+const QUOTED_MARK = JSON.stringify(MARK);
+
+// The frame of a message: its length, then its JSON text in UTF-8.
+function frameOf(message) {
+  const texts = [];
+  const json = JSON.stringify(message, (key, value) => {
+    if (typeof value !== "string" || value.length < LONG_TEXT || !BASE64_TEXT.test(value)) return value;
+    texts.push(value);
+    return MARK;
+  });
+  const parts = json.split(QUOTED_MARK);
+  // More marks than texts: the page's own data held one; nothing is taken.
+  if (parts.length !== texts.length + 1) return frameOfText(JSON.stringify(message));
+  const length = parts.reduce((sum, part) => sum + Buffer.byteLength(part), 0) +
+    texts.reduce((sum, text) => sum + text.length + 2, 0);
+  const frame = Buffer.allocUnsafe(4 + length);
+  frame.writeUInt32LE(length, 0);
+  let at = 4;
+  parts.forEach((part, i) => {
+    at += frame.write(part, at, "utf8");
+    if (i === texts.length) return;
+    frame[at++] = 0x22; // the quotes the mark took with it
+    at += frame.write(texts[i], at, "latin1");
+    frame[at++] = 0x22;
+  });
+  return frame;
+}
+
+function frameOfText(json) {
+  const length = Buffer.byteLength(json);
+  const frame = Buffer.allocUnsafe(4 + length);
+  frame.writeUInt32LE(length, 0);
+  frame.write(json, 4, "utf8");
+  return frame;
+}
 
 export class NodeHostTransport {
   onmessage = null;
@@ -10,7 +54,8 @@ export class NodeHostTransport {
   // Settles with the reason the channel ended, such as "it exited with code 0".
   ended;
   #child;
-  #received = Buffer.alloc(0);
+  #chunks = []; // what arrived of messages not yet whole
+  #buffered = 0; // the bytes in #chunks
   #ended = false;
   #settleEnded;
 
@@ -36,10 +81,7 @@ export class NodeHostTransport {
 
   send(message) {
     if (this.#ended) throw new Error("the host is gone");
-    const body = Buffer.from(JSON.stringify(message), "utf8");
-    const header = Buffer.alloc(4);
-    header.writeUInt32LE(body.length);
-    this.#child.stdin.write(Buffer.concat([header, body]));
+    this.#child.stdin.write(frameOf(message));
   }
 
   // The host ends at the end of its input.
@@ -47,13 +89,20 @@ export class NodeHostTransport {
     this.#child.stdin.end();
   }
 
+  // A large message comes in many chunks: they are joined once it is whole.
   #receive(chunk) {
-    this.#received = Buffer.concat([this.#received, chunk]);
-    while (this.#received.length >= 4) {
-      const length = this.#received.readUInt32LE(0);
-      if (this.#received.length < 4 + length) return;
-      const text = this.#received.toString("utf8", 4, 4 + length);
-      this.#received = this.#received.subarray(4 + length);
+    this.#chunks.push(chunk);
+    this.#buffered += chunk.length;
+    while (this.#buffered >= 4) {
+      const length = this.#joined(4).readUInt32LE(0);
+      if (this.#buffered < 4 + length) return;
+      const received = this.#joined(4 + length);
+      const body = received.subarray(4, 4 + length);
+      // ASCII, such as base64 data, reads as Latin-1 twice as fast.
+      const text = body.toString(isAscii(body) ? "latin1" : "utf8");
+      const rest = received.subarray(4 + length);
+      this.#chunks = rest.length > 0 ? [rest] : [];
+      this.#buffered = rest.length;
       let message;
       try {
         message = JSON.parse(text);
@@ -64,6 +113,12 @@ export class NodeHostTransport {
       }
       this.onmessage?.(message);
     }
+  }
+
+  // The first chunk, grown to hold `size` bytes at least.
+  #joined(size) {
+    if (this.#chunks[0].length < size) this.#chunks = [Buffer.concat(this.#chunks, this.#buffered)];
+    return this.#chunks[0];
   }
 
   #end(reason) {

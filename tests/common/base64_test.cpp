@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,41 @@ TEST(Base64, EveryByteValueRoundTrips) {
   }
 }
 
+// Long data goes through the codec in pieces: each boundary between pieces
+// and the last group must come out as one group at a time makes them.
+TEST(Base64, LongDataMatchesGroupByGroupEncoding) {
+  for (const size_t length : {3071u, 3072u, 3073u, 6146u, 100000u}) {
+    SCOPED_TRACE(length);
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+    std::string groupByGroup;
+    for (size_t offset = 0; offset < length; offset += 3) {
+      Base64EncodeGroup(reinterpret_cast<const uint8_t*>(bytes.data()) + offset,
+                        static_cast<int32_t>(std::min<size_t>(3, length - offset)), groupByGroup);
+    }
+    EXPECT_EQ(Encode(bytes), groupByGroup);
+    std::vector<uint8_t> decoded;
+    Base64Decode(groupByGroup, decoded);
+    EXPECT_EQ(decoded, Bytes(bytes));
+  }
+}
+
+// A bad group far into a long text fails the text; what came before it,
+// whole groups only, is what Base64DecodeRaw leaves.
+TEST(Base64DecodeRaw, StopsAtTheFirstBadGroupOfALongText) {
+  const std::string text = Encode(std::string(30000, 'x'));
+  for (const size_t at : {size_t{0}, size_t{3}, size_t{4097}, size_t{16384}, text.size() - 1}) {
+    for (const char bad : {'*', '='}) {
+      SCOPED_TRACE(std::to_string(at) + " " + bad);
+      std::string broken = text;
+      broken[at] = bad;
+      std::vector<uint8_t> out;
+      EXPECT_FALSE(Base64DecodeRaw(broken.c_str(), out));
+      EXPECT_EQ(out.size(), at / 4 * 3);
+    }
+  }
+}
+
 struct DecodeCase {
   const char* why;
   std::string text;
@@ -74,6 +110,8 @@ std::vector<DecodeCase> DecodeCases() {
       {"byte above 0x7f", "YW\x80j", false, ""},
       {"lone pad", "====", false, ""},
       {"inner NUL", std::string("YWJj\0YWJj", 9), false, ""},
+      {"NUL after the pads", std::string("YQ==\0", 5), false, ""},
+      {"NUL inside a group", std::string("YW\0j", 4), false, ""},
   };
 }
 

@@ -27,6 +27,8 @@ TEST_F(FireWyrmErrors, FailureRepliesWithTheExceptionText) {
 
 TEST_F(FireWyrmErrors, EveryBadRequestAnswersOneError) {
   const std::string root = std::to_string(created.root);
+  // Long enough for the binding to copy it past JsonCpp's reader.
+  const std::string longText(5000, 'A');
   struct Case {
     std::string message;
     Json::Value replyId;
@@ -38,6 +40,12 @@ TEST_F(FireWyrmErrors, EveryBadRequestAnswersOneError) {
       {R"({"id":1,"cmd":"get"} {})", Json::Value(), "Malformed message: not one JSON object"},
       {R"({"id":1,"id":2,"cmd":"get"})", Json::Value(), "Malformed message: not one JSON object"},
       {"{\"id\":1,\"cmd\":\"\xFF\"}", Json::Value(), "Malformed message: not UTF-8"},
+      {"{\"id\":1,\"cmd\":\"abcdefghijklmnop\xC3\"}", Json::Value(), "Malformed message: not UTF-8"},
+      {"{\"id\":1,\"cmd\":\"abcdefghijklmnop\xED\xA0\x80\"}", Json::Value(), "Malformed message: not UTF-8"},
+      {R"({"id":1,"cmd":"get","cmd":")" + longText + "\"}", Json::Value(), "Malformed message: not one JSON object"},
+      {R"({"id":1,"cmd":"get","name":[")" + longText + "\":1]}", Json::Value(),
+       "Malformed message: not one JSON object"},
+      {R"({"id":1,"cmd":")" + longText, Json::Value(), "Malformed message: not one JSON object"},
       {R"({"cmd":"create"})", Json::Value(), "Malformed message: \"id\" must be an integer"},
       {R"({"id":"7","cmd":"create"})", Json::Value(), "Malformed message: \"id\" must be an integer"},
       {R"({"id":3})", 3, "Malformed message: \"cmd\" must be a text"},

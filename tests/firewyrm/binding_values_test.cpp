@@ -33,6 +33,33 @@ TEST_F(FireWyrmValues, EchoKeepsEveryKindOfValue) {
   }
 }
 
+// The binding copies long texts past JsonCpp's reader, which must not show:
+// each message reaches the plug-in as JsonCpp alone reads it.
+TEST_F(FireWyrmValues, LongTextsArriveAsJsonCppReadsThem) {
+  const std::string plain(5000, 'A');
+  std::string escaped;
+  for (int i = 0; i < 400; ++i) escaped += R"(a\"b\\c\/d\b\f\n\r\t)";
+  std::string numbers;
+  while (numbers.size() < 5000) numbers += "1,";
+  const std::string values[] = {
+      "\"" + plain + "\"",
+      "\"" + escaped + "\"",
+      "\"" + plain + "\\u0416\"",
+      "[\"" + plain + "\",\"short\",{\"k\":\"" + escaped + "\"}]",
+      "{\"" + plain + "\":\"" + plain + "\"}",
+      // JsonCpp skips a comment, quote and all: the texts are where it finds them.
+      "[1 /* \" */,\"x\"," + numbers + "\"y\"]",
+  };
+  const std::string root = std::to_string(created.root);
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value.substr(0, 40));
+    page.deliverText(R"({"id":1,"cmd":"invoke","object":)" + root + R"(,"name":"echo","args":[)" + value + "]}");
+    const auto messages = page.take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["value"], ParseJson(value));
+  }
+}
+
 TEST_F(FireWyrmValues, TextsLeaveAsUtf8OrNotAtAll) {
   EXPECT_EQ(page.invoke(created.root, "wideText", Json::Value(Json::arrayValue))["value"], "Ключ №1");
   const Json::Value refused = page.invoke(created.root, "notUtf8", Json::Value(Json::arrayValue));

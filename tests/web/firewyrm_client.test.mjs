@@ -1,6 +1,7 @@
 // The page's FireWyrm client against the native-messaging host and the
 // test plug-in library beside it (FIREWYRM_TEST_HOST: the host's path).
 import assert from "node:assert/strict";
+import { randomBytes } from "node:crypto";
 import { copyFile, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -62,6 +63,21 @@ test("values go to the plug-in and come back as they were", () =>
     assert.throws(() => {
       plugin.version = "2";
     }, TypeError);
+  }));
+
+// The transport writes long base64 texts into a message as they are, and
+// joins a long answer from the many chunks it comes in.
+test("long texts go to the plug-in and come back whole", () =>
+  withPlugin(async ({ plugin }) => {
+    const base64 = randomBytes(300 * 1024).toString("base64");
+    const values = [
+      base64,
+      [base64, "short", { data: base64 }, base64.slice(0, 5000)],
+      "Кириллица \"в кавычках\"\n".repeat(400),
+      // Data holding the transport's own mark for a long text.
+      ["\u0001velk-long-text\u0001", base64],
+    ];
+    for (const value of values) assert.deepEqual(await plugin.echo(value), value);
   }));
 
 test("the plug-in's failures reject with their text", () =>

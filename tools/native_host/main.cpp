@@ -2,6 +2,7 @@
 // page's messages arrive framed on stdin and go one at a time to the plug-in
 // library beside this executable; the library's leave framed on stdout. It
 // ends at the end of stdin, after ending the library's binding.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -73,11 +74,21 @@ void Run(const native_host::PluginLibrary& library) {
   reader.join();
 }
 
+// Every message of a streamed signature takes a few blocks of a megabyte or
+// more. Left to itself, the allocator hands such blocks back to the system
+// as they are freed, and the next message faults the same pages in afresh at
+// a cost above that of signing it; kept, they hold a few megabytes.
+void KeepFreedBlocks() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 }  // namespace
 
 int main() {
   // A page gone away makes writes fail, which the writer notes.
   std::signal(SIGPIPE, SIG_IGN);
+  KeepFreedBlocks();
   try {
     const native_host::PluginLibrary library(native_host::OwnFolder() / kLibraryFile);
     Run(library);

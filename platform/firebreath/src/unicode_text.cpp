@@ -1,5 +1,8 @@
 #include "unicode_text.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace FB::detail {
@@ -43,38 +46,86 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+// The code point of the UTF-8 sequence at `i`, which it passes; nothing for
+// an overlong form, a surrogate or a value above U+10FFFF.
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i++]);
+  int continuations = 0;
+  char32_t c = lead;
+  char32_t smallest = 0;
+  if (lead >= 0x80) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuations = 1, c = lead & 0x1F, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      continuations = 2, c = lead & 0x0F, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuations = 3, c = lead & 0x07, smallest = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+  }
+  for (int k = 0; k < continuations; ++k, ++i) {
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  }
+  if (c < smallest || IsSurrogate(c) || c > kMaxCodePoint) return std::nullopt;
+  return c;
+}
+
+// Whether the eight bytes from `i` are all there and ASCII: texts here are
+// mostly ASCII (base64 data above all), and that is eight at a time.
+bool IsAsciiEight(std::string_view text, size_t i) {
+  std::uint64_t eight = 0;
+  if (text.size() - i < sizeof eight) return false;
+  std::memcpy(&eight, text.data() + i, sizeof eight);
+  return (eight & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::optional<std::wstring> Utf8ToWide(const std::string& text) {
+  // Sized first: a whole document may pass through here.
+  size_t units = 0;
+  for (const char byte : text) {
+    const auto code = static_cast<unsigned char>(byte);
+    units += (code & 0xC0) != 0x80;
+    if (kWideIsUtf16) units += code >= 0xF0;
+  }
   std::wstring out;
+  out.reserve(units);
   for (size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i++]);
-    int continuations = 0;
-    char32_t c = lead;
-    char32_t smallest = 0;
-    if (lead >= 0x80) {
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        continuations = 1, c = lead & 0x1F, smallest = 0x80;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        continuations = 2, c = lead & 0x0F, smallest = 0x800;
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        continuations = 3, c = lead & 0x07, smallest = 0x10000;
-      } else {
-        return std::nullopt;
-      }
+    if (IsAsciiEight(text, i)) {
+      out.append(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(i + 8));
+      i += 8;
+      continue;
     }
-    for (int k = 0; k < continuations; ++k, ++i) {
-      if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    }
-    if (c < smallest || IsSurrogate(c) || c > kMaxCodePoint) return std::nullopt;
-    AppendWide(c, out);
+    const std::optional<char32_t> c = NextCodePoint(text, i);
+    if (!c) return std::nullopt;
+    AppendWide(*c, out);
   }
   return out;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (IsAsciiEight(text, i)) {
+      i += 8;
+    } else if (!NextCodePoint(text, i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<std::string> WideToUtf8(const std::wstring& text) {
+  // Sized first, as above; a lone surrogate's three bytes are never written.
+  size_t length = 0;
+  for (const wchar_t unit : text) {
+    const char32_t c = Unit(unit);
+    length += c < 0x80 ? 1 : c < 0x800 ? 2 : IsSurrogate(c) ? (kWideIsUtf16 ? 2 : 3) : c < 0x10000 ? 3 : 4;
+  }
   std::string out;
+  out.reserve(length);
   for (size_t i = 0; i < text.size();) {
     char32_t c = Unit(text[i++]);
     if (kWideIsUtf16 && IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(Unit(text[i]))) {

@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace FB::detail {
 
 // Nothing for malformed text: overlong forms, surrogates, values above U+10FFFF.
 std::optional<std::wstring> Utf8ToWide(const std::string& text);
+// Whether Utf8ToWide would convert `text`, without converting it.
+bool IsUtf8(std::string_view text);
 // Nothing for a lone surrogate or a value above U+10FFFF.
 std::optional<std::string> WideToUtf8(const std::wstring& text);
 

@@ -4,16 +4,14 @@
 #include <json/writer.h>
 
 #include <memory>
-#include <sstream>
 
+#include "long_texts.h"
 #include "message_error.h"
 #include "unicode_text.h"
 
 namespace firewyrm {
 
 namespace {
-
-bool IsUtf8(const std::string& text) { return FB::detail::Utf8ToWide(text).has_value(); }
 
 std::unique_ptr<Json::CharReader> MakeReader() {
   Json::CharReaderBuilder builder;
@@ -32,22 +30,23 @@ std::unique_ptr<Json::StreamWriter> MakeWriter() {
 }  // namespace
 
 Json::Value ParseMessage(std::string_view text) {
-  const std::string copy(text);
-  if (!IsUtf8(copy)) throw MessageError("Malformed message: not UTF-8");
+  if (!FB::detail::IsUtf8(text)) throw MessageError("Malformed message: not UTF-8");
+  const LongTexts longTexts(text);
+  const std::string_view reduced = longTexts.message();
   Json::Value message;
   std::string errors;
-  if (!MakeReader()->parse(copy.data(), copy.data() + copy.size(), &message, &errors) || !message.isObject()) {
+  if (!MakeReader()->parse(reduced.data(), reduced.data() + reduced.size(), &message, &errors) ||
+      !message.isObject()) {
     throw MessageError("Malformed message: not one JSON object");
   }
+  longTexts.restore(message);
   return message;
 }
 
 std::string WriteMessage(const Json::Value& message) {
-  std::ostringstream out;
-  MakeWriter()->write(message, &out);
-  std::string text = out.str();
+  std::string text = WriteWithLongTexts(message, *MakeWriter());
   // The writer copies the bytes of a text as they are.
-  if (!IsUtf8(text)) throw MessageError("A text in the answer is not UTF-8");
+  if (!FB::detail::IsUtf8(text)) throw MessageError("A text in the answer is not UTF-8");
   return text;
 }
 
@@ -74,7 +73,7 @@ Json::Value ErrorReply(const Json::Value& requestId, const std::string& text) {
   Json::Value reply(Json::objectValue);
   reply["reply"] = requestId;
   // A reply that could not be written would leave the request unanswered.
-  reply["error"]["message"] = IsUtf8(text) ? text : "The failure's text is not UTF-8";
+  reply["error"]["message"] = FB::detail::IsUtf8(text) ? text : "The failure's text is not UTF-8";
   return reply;
 }
 

@@ -1,0 +1,245 @@
+#include "long_texts.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace firewyrm {
+
+namespace {
+
+// Shorter texts cost JsonCpp little; a placeholder would cost more. The
+// fuzzing build lowers it, so that its short inputs go this way too.
+#ifndef FIREWYRM_LONG_TEXT
+#define FIREWYRM_LONG_TEXT 4096
+#endif
+constexpr size_t kLongText = FIREWYRM_LONG_TEXT;
+
+// No text JsonCpp reads from a UTF-8 message holds this byte, not even
+// through \u escapes, so a placeholder is never taken for a text.
+constexpr char kPlaceholderMark = '\xFF';
+
+constexpr size_t kNone = std::string_view::npos;
+
+// What JsonCpp makes of a one-character escape; NUL for any other escape.
+char Unescaped(char escape) {
+  switch (escape) {
+    case '"':
+    case '\\':
+    case '/':
+      return escape;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return '\0';
+  }
+}
+
+struct Literal {
+  size_t end = kNone;  // the closing quote; kNone when the message ends first
+  bool escaped = false;
+  bool takeable = true;  // no escape but those of one character
+};
+
+// The text literal whose content starts at `start`, found as JsonCpp's
+// reader finds it: a backslash always escapes the next character.
+Literal LiteralAt(std::string_view message, size_t start) {
+  Literal literal;
+  const size_t quote = message.find('"', start);
+  if (quote == kNone) return literal;
+  const size_t backslash = message.substr(start, quote - start).find('\\');
+  if (backslash == kNone) {
+    literal.end = quote;
+    return literal;
+  }
+  literal.escaped = true;
+  for (size_t i = start + backslash; i < message.size(); ++i) {
+    if (message[i] == '"') {
+      literal.end = i;
+      return literal;
+    }
+    if (message[i] != '\\') continue;
+    if (++i == message.size()) return literal;
+    if (Unescaped(message[i]) == '\0') literal.takeable = false;
+  }
+  return literal;
+}
+
+// Whether the literal closed at `end` names a member: a colon follows it.
+bool IsKey(std::string_view message, size_t end) {
+  const size_t next = message.find_first_not_of(" \t\r\n", end + 1);
+  return next != kNone && message[next] == ':';
+}
+
+std::string Unescape(std::string_view content) {
+  std::string text;
+  text.reserve(content.size());
+  for (size_t i = 0; i < content.size(); ++i) {
+    const size_t backslash = content.find('\\', i);
+    if (backslash == kNone) {
+      text.append(content.substr(i));
+      break;
+    }
+    text.append(content.substr(i, backslash - i));
+    i = backslash + 1;
+    text += Unescaped(content[i]);
+  }
+  return text;
+}
+
+// Whether JsonCpp writes `text` as it is, between quotes: printable ASCII
+// but the quote and the backslash. Eight bytes at a time.
+bool IsWrittenAsItIs(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  // Exact for "some byte is": zero; below n (n <= 128, no high bit set).
+  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
+  const auto hasBelow = [](std::uint64_t x, unsigned n) { return ((x - kOnes * n) & ~x & kHighBits) != 0; };
+  size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    if ((x & kHighBits) != 0 || hasBelow(x, 0x20) || hasZero(x ^ (kOnes * 0x7F)) || hasZero(x ^ (kOnes * '"')) ||
+        hasZero(x ^ (kOnes * '\\'))) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::string_view LongVerbatimText(const Json::Value& value) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (!value.isString() || !value.getString(&begin, &end)) return {};
+  const std::string_view text(begin, static_cast<size_t>(end - begin));
+  return text.size() >= kLongText && IsWrittenAsItIs(text) ? text : std::string_view();
+}
+
+bool HasLongText(const Json::Value& value) {
+  if (value.isArray() || value.isObject()) {
+    return std::any_of(value.begin(), value.end(), [](const Json::Value& member) { return HasLongText(member); });
+  }
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  return value.isString() && value.getString(&begin, &end) && static_cast<size_t>(end - begin) >= kLongText;
+}
+
+// `value` with a placeholder for each long text written as it is, in `texts`.
+Json::Value WithPlaceholders(const Json::Value& value, std::vector<std::string_view>& texts) {
+  if (value.isArray()) {
+    Json::Value list(Json::arrayValue);
+    for (const Json::Value& element : value) list.append(WithPlaceholders(element, texts));
+    return list;
+  }
+  if (value.isObject()) {
+    Json::Value members(Json::objectValue);
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      members[member.name()] = WithPlaceholders(*member, texts);
+    }
+    return members;
+  }
+  const std::string_view text = LongVerbatimText(value);
+  if (text.empty()) return value;
+  texts.push_back(text);
+  return Json::Value(kPlaceholderMark + std::to_string(texts.size() - 1));
+}
+
+std::string Written(const Json::Value& message, Json::StreamWriter& writer) {
+  std::ostringstream out;
+  writer.write(message, &out);
+  return out.str();
+}
+
+}  // namespace
+
+// JsonCpp skips comments even in strict mode, and a quote inside one is no
+// text: a message with a slash outside its texts keeps all of them.
+LongTexts::LongTexts(std::string_view message) : m_message(message) {
+  size_t copied = 0;  // how much of the message m_reduced holds
+  size_t outside = 0;  // where the part between texts starts
+  for (size_t open = message.find('"'); open != kNone; open = message.find('"', outside)) {
+    if (message.substr(outside, open - outside).find('/') != kNone) {
+      abandon();
+      return;
+    }
+    const size_t start = open + 1;
+    const Literal literal = LiteralAt(message, start);
+    if (literal.end == kNone) break;
+    if (literal.takeable && literal.end - start >= kLongText && !IsKey(message, literal.end)) {
+      m_reduced.append(message.substr(copied, start - copied));
+      m_reduced += kPlaceholderMark;
+      m_reduced += std::to_string(m_taken.size());
+      m_taken.push_back(Taken{message.substr(start, literal.end - start), literal.escaped});
+      copied = literal.end;
+    }
+    outside = literal.end + 1;
+  }
+  if (message.substr(outside).find('/') != kNone) {
+    abandon();
+  } else if (!m_taken.empty()) {
+    m_reduced.append(message.substr(copied));
+  }
+}
+
+void LongTexts::abandon() {
+  m_reduced.clear();
+  m_taken.clear();
+}
+
+Json::Value LongTexts::valueOf(const Taken& taken) const {
+  if (!taken.escaped) return Json::Value(taken.content.data(), taken.content.data() + taken.content.size());
+  const std::string text = Unescape(taken.content);
+  return Json::Value(text.data(), text.data() + text.size());
+}
+
+void LongTexts::restore(Json::Value& parsed) const {
+  if (m_taken.empty()) return;
+  if (parsed.isArray() || parsed.isObject()) {
+    for (Json::Value& member : parsed) restore(member);
+    return;
+  }
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (!parsed.isString() || !parsed.getString(&begin, &end) || begin == end || *begin != kPlaceholderMark) return;
+  parsed = valueOf(m_taken[std::stoul(std::string(begin + 1, end))]);
+}
+
+std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& writer) {
+  if (!HasLongText(message)) return Written(message, writer);
+  std::vector<std::string_view> texts;
+  const std::string written = Written(WithPlaceholders(message, texts), writer);
+  // A mark of the message's own (a text that is not UTF-8) leaves it to JsonCpp whole.
+  if (static_cast<size_t>(std::count(written.begin(), written.end(), kPlaceholderMark)) != texts.size()) {
+    return Written(message, writer);
+  }
+  size_t length = written.size();
+  for (const std::string_view text : texts) length += text.size();
+  std::string spliced;
+  spliced.reserve(length);
+  size_t copied = 0;
+  for (size_t mark = written.find(kPlaceholderMark); mark != kNone; mark = written.find(kPlaceholderMark, copied)) {
+    spliced.append(written, copied, mark - copied);
+    const size_t quote = written.find('"', mark);
+    spliced.append(texts[std::stoul(written.substr(mark + 1, quote - mark - 1))]);
+    copied = quote;
+  }
+  spliced.append(written, copied, kNone);
+  return spliced;
+}
+
+}  // namespace firewyrm
