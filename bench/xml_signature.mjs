@@ -1,0 +1,116 @@
+// SignXML and VerifyXML through the host beside xmlsec1 on the same
+// document and RSA key, with xmllint's exclusive canonicalisation as the
+// floor: our digest value is the base64 text of the whole canonical
+// document, so canonicalising is the least either operation does. xmlsec1
+// has no GOST here; GOST is measured alone. Where the host refuses a
+// message (more than 64 MiB to it, more than 1 MiB from it) the direct
+// call, in a process of its own, stands in.
+import { readFileSync } from "node:fs";
+import path from "node:path";
+
+import { maxMessageToHost } from "../web/extension_transport.js";
+import { demoProfile, refusalOf, runMeasured, secondsSince, withHost } from "./measuring.mjs";
+import { mebibytes, markdown, ratio, seconds, size } from "./table.mjs";
+import { writeRecordsDocument } from "./test_data.mjs";
+
+const MB = 1000 * 1000;
+
+// Our signature's shape for xmlsec1: exclusive canonicalisation, RSA-SHA1,
+// the enveloped transform, in front of the root's first child. xmlsec1 has
+// no base64 "digest", so its digest is SHA-1; it adds the certificate, as
+// our CMS signature carries it.
+const XMLSEC_TEMPLATE =
+  '<ds:Signature xmlns:ds="http://www.w3.org/2000/09/xmldsig#"><ds:SignedInfo>' +
+  '<ds:CanonicalizationMethod Algorithm="http://www.w3.org/2001/10/xml-exc-c14n#"/>' +
+  '<ds:SignatureMethod Algorithm="http://www.w3.org/2000/09/xmldsig#rsa-sha1"/>' +
+  '<ds:Reference URI=""><ds:Transforms>' +
+  '<ds:Transform Algorithm="http://www.w3.org/2000/09/xmldsig#enveloped-signature"/>' +
+  '<ds:Transform Algorithm="http://www.w3.org/2001/10/xml-exc-c14n#"/></ds:Transforms>' +
+  '<ds:DigestMethod Algorithm="http://www.w3.org/2000/09/xmldsig#sha1"/><ds:DigestValue/></ds:Reference>' +
+  "</ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data/></ds:KeyInfo></ds:Signature>\n";
+
+// Whether a request carrying `text` stays within what the host takes; the
+// rest of the request is a few dozen bytes.
+function fitsOneMessage(text) {
+  return Buffer.byteLength(JSON.stringify(text)) + 200 < maxMessageToHost;
+}
+
+// One page method on the document through the host: its time, or the
+// host's refusal and, when the plug-in did the work first, the time to it.
+async function throughHost(build, method, system, text) {
+  const { value, peakMiB } = await withHost(build, `${method}-${system}`, async (plugin, transport) => {
+    const session = await plugin.InitSession(system, "");
+    if (!fitsOneMessage(text)) {
+      const refused = refusalOf(transport);
+      plugin[method](session, text).catch(() => {});
+      return { refusal: await refused };
+    }
+    const started = process.hrtime.bigint();
+    try {
+      const answer = await plugin[method](session, text);
+      if (method === "VerifyXML" && !(answer.length === 1 && answer[0].Error === 0)) {
+        throw new Error(`VerifyXML answered ${JSON.stringify(answer)}`);
+      }
+      return { seconds: secondsSince(started) };
+    } catch (error) {
+      if (!/too large for the browser/.test(error.message)) throw error;
+      return { refusal: error.message, secondsToRefusal: secondsSince(started) };
+    }
+  });
+  return { ...value, peakMiB };
+}
+
+// The whole process, as for the tools; the call alone beside it.
+function direct(build, args) {
+  const run = runMeasured(path.resolve(build, "bench", "xml_signature_file"), args);
+  return { ...run, callSeconds: JSON.parse(run.stdout).seconds };
+}
+
+function hostCell(host) {
+  if (host.refusal === undefined) return `${seconds(host.seconds)}, ${mebibytes(host.peakMiB)}`;
+  const after = host.secondsToRefusal === undefined ? "" : ` after ${seconds(host.secondsToRefusal)}`;
+  return `refused${after}: ${host.refusal}`;
+}
+
+const measured = (run) => `${seconds(run.seconds)}, ${mebibytes(run.peakMiB)}`;
+const directCell = (run) => `${seconds(run.seconds)} (call ${seconds(run.callSeconds)}), ${mebibytes(run.peakMiB)}`;
+
+export async function run({ build, scratch, scale }) {
+  const rsa = demoProfile(build, "RSA");
+  const file = (name) => path.join(scratch, name);
+  const rows = [];
+  for (const megabytes of [10, 100]) {
+    const bytes = Math.round(megabytes * MB * scale);
+    writeRecordsDocument(file("plain.xml"), bytes);
+    writeRecordsDocument(file("template.xml"), bytes, XMLSEC_TEMPLATE);
+    const xmlsecSign = runMeasured("xmlsec1", ["--sign", "--privkey-pem", `${rsa.key},${rsa.certificate}`,
+      "--output", file("xmlsec-signed.xml"), file("template.xml")]);
+    const xmlsecVerify = runMeasured("xmlsec1", ["--verify", "--trusted-pem", rsa.certificate, file("xmlsec-signed.xml")]);
+    const canonicalPlain = runMeasured("xmllint", ["--huge", "--exc-c14n", file("plain.xml")], { stdout: "/dev/null" });
+    const plain = readFileSync(file("plain.xml"), "utf8");
+    for (const system of ["RSA", "GOST"]) {
+      const signedFile = file(`signed-${system}.xml`);
+      const directSign = direct(build, ["sign", system, file("plain.xml"), signedFile]);
+      const directVerify = direct(build, ["verify", system, signedFile]);
+      const canonicalSigned = runMeasured("xmllint", ["--huge", "--exc-c14n", signedFile], { stdout: "/dev/null" });
+      const hostSign = await throughHost(build, "SignXML", system, plain);
+      const hostVerify = await throughHost(build, "VerifyXML", system, readFileSync(signedFile, "utf8"));
+      for (const [operation, host, ownDirect, tool, canonical] of [
+        ["SignXML", hostSign, directSign, xmlsecSign, canonicalPlain],
+        ["VerifyXML", hostVerify, directVerify, xmlsecVerify, canonicalSigned],
+      ]) {
+        const ours = host.refusal === undefined ? host : ownDirect;
+        const againstTool = system === "RSA";
+        rows.push([operation, size(bytes), system, hostCell(host), directCell(ownDirect),
+          againstTool ? measured(tool) : "no GOST in xmlsec1", measured(canonical),
+          againstTool ? ratio(ours.seconds, tool.seconds) : "-", ratio(ours.seconds, canonical.seconds)]);
+      }
+    }
+  }
+  return {
+    title: "Enveloped XML signatures",
+    table: markdown(["Operation", "Document", "System", "Through the host (time, host peak)",
+      "Direct call (time, process peak)", "xmlsec1 --sign / --verify", "xmllint --exc-c14n",
+      "Ours / xmlsec1", "Ours / xmllint"], rows),
+  };
+}
