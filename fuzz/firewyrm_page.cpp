@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "firewyrm/page_requests.h"
 #include "plugin/plugin_identity.h"
 
 namespace fuzz {
@@ -99,20 +100,12 @@ Json::Value FireWyrmPage::request(Json::Value request) {
 }
 
 std::int64_t FireWyrmPage::create() {
-  Json::Value message(Json::objectValue);
-  message["cmd"] = "create";
-  message["mimetype"] = kPluginMimeType;
-  const Json::Value root = request(message)["value"]["root"]["id"];
+  const Json::Value root = request(firewyrm_test::CreateRequest(kPluginMimeType))["value"]["root"]["id"];
   return root.isInt64() ? root.asInt64() : -1;
 }
 
 Json::Value FireWyrmPage::invoke(std::int64_t object, const std::string& name, const Json::Value& args) {
-  Json::Value message(Json::objectValue);
-  message["cmd"] = "invoke";
-  message["object"] = Json::Int64(object);
-  message["name"] = name;
-  message["args"] = args;
-  return request(message);
+  return request(firewyrm_test::InvokeRequest(object, name, args));
 }
 
 }  // namespace fuzz

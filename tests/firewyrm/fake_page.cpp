@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "page_requests.h"
 #include "test_plugin.h"
 
 namespace firewyrm_test {
@@ -89,22 +90,14 @@ std::vector<Json::Value> FakePage::take() {
 }
 
 CreatedInstance FakePage::create() {
-  Json::Value message(Json::objectValue);
-  message["cmd"] = "create";
-  message["mimetype"] = kTestMimeType;
-  const Json::Value reply = request(message);
+  const Json::Value reply = request(CreateRequest(kTestMimeType));
   const Json::Value& value = reply["value"];
   EXPECT_TRUE(value["instance"].isInt64() && value["root"]["$ref"] == "plugin") << reply;
   return CreatedInstance{value["instance"].asInt64(), value["root"]["id"].asInt64()};
 }
 
 Json::Value FakePage::invoke(std::int64_t object, const std::string& name, const Json::Value& args) {
-  Json::Value message(Json::objectValue);
-  message["cmd"] = "invoke";
-  message["object"] = Json::Int64(object);
-  message["name"] = name;
-  message["args"] = args;
-  return request(message);
+  return request(InvokeRequest(object, name, args));
 }
 
 }  // namespace firewyrm_test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "firewyrm/fake_page.h"
+#include "firewyrm/page_requests.h"
 #include "plugin/plugin_identity.h"
 #include "support/fake_provider_environment.h"
 
@@ -40,10 +41,7 @@ class SessionLoadTest : public FakeProviderTest {
  protected:
   void SetUp() override {
     FakeProviderTest::SetUp();
-    Json::Value create(Json::objectValue);
-    create["cmd"] = "create";
-    create["mimetype"] = kPluginMimeType;
-    root = page.request(create)["value"]["root"]["id"].asInt64();
+    root = page.request(firewyrm_test::CreateRequest(kPluginMimeType))["value"]["root"]["id"].asInt64();
   }
   void TearDown() override {
     page.finit();
