@@ -93,21 +93,14 @@ export async function withHost(build, label, body) {
   }
 }
 
-// The host's refusal of a page message it would not pass on: such a refusal
-// names no request ("reply": null), so the page's call never settles and
-// only the raw message tells. Answers the refusal's text.
-export function refusalOf(transport) {
-  return new Promise((resolve) => {
-    const deliver = transport.onmessage;
-    transport.onmessage = (message) => {
-      if (message?.reply === null && message.error) {
-        transport.onmessage = deliver;
-        resolve(message.error.message);
-        return;
-      }
-      deliver?.(message);
-    };
-  });
+// The text a call too large to send is refused with, as the page sees it.
+export async function refusalOf(call) {
+  try {
+    await call;
+  } catch (error) {
+    return error.message;
+  }
+  throw new Error("the call was not refused");
 }
 
 // Whether `openssl cms -verify` accepts a DER signature (of `content` when

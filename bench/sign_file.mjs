@@ -27,12 +27,9 @@ async function signThroughHost(build, system, data, runs) {
 
 // A file too large for one message: the host refuses it unread.
 async function refusalThroughHost(build, system, data) {
-  const { value } = await withHost(build, `SignFile-${system}-refused`, async (plugin, transport) => {
+  const { value } = await withHost(build, `SignFile-${system}-refused`, async (plugin) => {
     const session = await plugin.InitSession(system, "");
-    const refused = refusalOf(transport);
-    // The refusal answers no request: this call stays open until the end.
-    plugin.SignFile(session, data.toString("base64"), true).catch(() => {});
-    return refused;
+    return refusalOf(plugin.SignFile(session, data.toString("base64"), true));
   });
   return value;
 }

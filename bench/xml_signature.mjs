@@ -38,13 +38,9 @@ function fitsOneMessage(text) {
 // One page method on the document through the host: its time, or the
 // host's refusal and, when the plug-in did the work first, the time to it.
 async function throughHost(build, method, system, text) {
-  const { value, peakMiB } = await withHost(build, `${method}-${system}`, async (plugin, transport) => {
+  const { value, peakMiB } = await withHost(build, `${method}-${system}`, async (plugin) => {
     const session = await plugin.InitSession(system, "");
-    if (!fitsOneMessage(text)) {
-      const refused = refusalOf(transport);
-      plugin[method](session, text).catch(() => {});
-      return { refusal: await refused };
-    }
+    if (!fitsOneMessage(text)) return { refusal: await refusalOf(plugin[method](session, text)) };
     const started = process.hrtime.bigint();
     try {
       const answer = await plugin[method](session, text);

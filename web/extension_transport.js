@@ -13,6 +13,13 @@ const toPage = "velk-firewyrm-to-page";
 // extension's scripts); a larger request is refused here, never cut.
 export const maxMessageToHost = 64 * 1024 * 1024;
 
+// Throws for a message of `size` bytes of UTF-8 that the browser would not pass.
+export function refuseOversizedMessage(size) {
+  if (size > maxMessageToHost) {
+    throw new Error(`the message is ${size} bytes, more than the browser passes (${maxMessageToHost})`);
+  }
+}
+
 function newChannel() {
   return crypto.randomUUID ? crypto.randomUUID() : `${Date.now()}-${Math.random()}`;
 }
@@ -34,10 +41,7 @@ export class ExtensionTransport {
 
   send(message) {
     if (this.#ended) throw new Error("the host is gone");
-    const size = new TextEncoder().encode(JSON.stringify(message)).length;
-    if (size > maxMessageToHost) {
-      throw new Error(`the message is ${size} bytes, more than the browser passes (${maxMessageToHost})`);
-    }
+    refuseOversizedMessage(new TextEncoder().encode(JSON.stringify(message)).length);
     this.#post("message", { message });
   }
 

@@ -5,6 +5,8 @@
 import { isAscii } from "node:buffer";
 import { spawn } from "node:child_process";
 
+import { refuseOversizedMessage } from "./extension_transport.js";
+
 // JSON.stringify goes through a long text one character at a time, which for
 // the base64 data of a signature costs more than signing it: a long text
 // that holds only base64 characters, which JSON writes as they are, goes
@@ -81,7 +83,10 @@ export class NodeHostTransport {
 
   send(message) {
     if (this.#ended) throw new Error("the host is gone");
-    this.#child.stdin.write(frameOf(message));
+    // As the browser does: the host would refuse it without knowing whose it was.
+    const frame = frameOf(message);
+    refuseOversizedMessage(frame.length - 4);
+    this.#child.stdin.write(frame);
   }
 
   // The host ends at the end of its input.

@@ -172,6 +172,8 @@ test("a message too large for the browser is refused, never cut", () =>
     assert.equal(told, false);
     const fitting = "x".repeat(BROWSER_LIMIT - 100);
     assert.equal(await plugin.echo(fitting), fitting);
+    // To the host, the browser passes at most 64 MiB; the call fails at once.
+    await rejectsWith(plugin.echo("A".repeat(64 * 1024 * 1024)), /^Cannot send .*: the message is \d+ bytes, more than the browser passes \(67108864\)$/);
   }));
 
 test("destroying the instance ends its objects", () =>
