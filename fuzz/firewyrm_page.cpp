@@ -1,13 +1,11 @@
 #include "firewyrm_page.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
-#include "firewyrm/page_requests.h"
+#include "firewyrm/page_messages.h"
 #include "plugin/plugin_identity.h"
 
 namespace fuzz {
@@ -26,14 +24,6 @@ std::string Written(const Json::Value& value) {
 
 }  // namespace
 
-bool ParseJson(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder["strictRoot"] = false;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
-}
-
 FireWyrmPage::FireWyrmPage() {
   if (FireWyrm_Init(&FireWyrmPage::Receive, this, &m_deliver) != FIREWYRM_OK) std::abort();
 }
@@ -46,7 +36,7 @@ void FireWyrmPage::Receive(void* context, const char* message, size_t length) {
   auto& page = *static_cast<FireWyrmPage*>(context);
   const std::string text(message, length);
   Json::Value value;
-  if (text.find('\n') != std::string::npos || !ParseJson(text, value) || !value.isObject()) std::abort();
+  if (text.find('\n') != std::string::npos || !firewyrm_test::ParseStrictly(text, value) || !value.isObject()) std::abort();
   const std::lock_guard<std::mutex> lock(page.m_mutex);
   page.m_received.push_back(std::move(value));
 }

@@ -52,7 +52,4 @@ class FireWyrmPage {
   std::vector<Json::Value> m_received;
 };
 
-// A strict JSON text as a value; false when it is not one.
-bool ParseJson(const std::string& text, Json::Value& value);
-
 }  // namespace fuzz

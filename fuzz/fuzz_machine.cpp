@@ -2,32 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "provider/crypto_system_library.h"
 #include "support/crypto_providers.h"
-#include "support/temporary_machine.h"
+#include "support/fake_provider_machine.h"
 
 namespace fuzz {
 
 namespace {
 
-struct FakeMachine {
-  FakeMachine() { test_support::SetCryptoProviders({test_support::kValidataCsp}); }
-  ~FakeMachine() {
-    // The fakes' files can only go once the plug-in has let go of them.
-    g_gostLibrary.unload();
-    g_rsaLibrary.unload();
-  }
-
-  TemporaryMachine machine;
-  test_support::FakeProvider gost{test_support::ProviderFile::Gost};
-  test_support::FakeProvider rsa{test_support::ProviderFile::Rsa};
+// The GOST crypto system needs its CSP registered in the machine.
+struct FuzzMachine : test_support::FakeProviderMachine {
+  FuzzMachine() { test_support::SetCryptoProviders({test_support::kValidataCsp}); }
 };
 
-FakeMachine& Machine() {
-  static FakeMachine machine;
+FuzzMachine& Machine() {
+  static FuzzMachine machine;
   return machine;
 }
 
@@ -35,8 +25,8 @@ FakeMachine& Machine() {
 
 void UseFakeMachine() { Machine(); }
 
-test_support::FakeProvider& Gost() { return Machine().gost; }
-test_support::FakeProvider& Rsa() { return Machine().rsa; }
+test_support::FakeProvider& Gost() { return Machine().gost(); }
+test_support::FakeProvider& Rsa() { return Machine().rsa(); }
 
 void RequireNothingLeftAndReset() {
   for (test_support::FakeProvider* fake : {&Gost(), &Rsa()}) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "firewyrm/page_messages.h"
 #include "firewyrm_page.h"
 #include "fuzz_machine.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 Json::Value ReadAnswer(const std::string& line) {
   Json::Value answer(Json::objectValue);
-  if (!fuzz::ParseJson(line, answer["value"])) answer["value"] = line;
+  if (!firewyrm_test::ParseStrictly(line, answer["value"])) answer["value"] = line;
   return answer;
 }
 

@@ -1,28 +1,13 @@
 #include "fake_page.h"
 
 #include <gtest/gtest.h>
-#include <json/reader.h>
 
-#include <memory>
 #include <utility>
 
-#include "page_requests.h"
+#include "page_messages.h"
 #include "test_plugin.h"
 
 namespace firewyrm_test {
-
-namespace {
-
-// Strict but for the root, which a message checks itself.
-bool ParseStrictly(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder["strictRoot"] = false;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
-}
-
-}  // namespace
 
 Json::Value ParseJson(const std::string& text) {
   Json::Value value;

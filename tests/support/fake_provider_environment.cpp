@@ -3,31 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "provider/crypto_system_library.h"
 #include "support/crypto_providers.h"
-#include "support/temporary_machine.h"
+#include "support/fake_provider_machine.h"
 
 namespace {
 
 class ProviderEnvironment : public testing::Environment {
  public:
-  void SetUp() override {
-    machine = std::make_unique<TemporaryMachine>();
-    gost = std::make_unique<test_support::FakeProvider>(test_support::ProviderFile::Gost);
-    rsa = std::make_unique<test_support::FakeProvider>(test_support::ProviderFile::Rsa);
-  }
-  void TearDown() override {
-    // The fakes' files can only go once no module of them is loaded.
-    g_gostLibrary.unload();
-    g_rsaLibrary.unload();
-    rsa.reset();
-    gost.reset();
-    machine.reset();
-  }
+  void SetUp() override { machine = std::make_unique<test_support::FakeProviderMachine>(); }
+  void TearDown() override { machine.reset(); }
 
-  std::unique_ptr<TemporaryMachine> machine;
-  std::unique_ptr<test_support::FakeProvider> gost;
-  std::unique_ptr<test_support::FakeProvider> rsa;
+  std::unique_ptr<test_support::FakeProviderMachine> machine;
 };
 
 ProviderEnvironment* const g_environment =
@@ -35,8 +21,8 @@ ProviderEnvironment* const g_environment =
 
 }  // namespace
 
-test_support::FakeProvider& Gost() { return *g_environment->gost; }
-test_support::FakeProvider& Rsa() { return *g_environment->rsa; }
+test_support::FakeProvider& Gost() { return g_environment->machine->gost(); }
+test_support::FakeProvider& Rsa() { return g_environment->machine->rsa(); }
 
 void FakeProviderTest::SetUp() {
   Gost().reset();

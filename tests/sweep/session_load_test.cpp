@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "firewyrm/fake_page.h"
-#include "firewyrm/page_requests.h"
+#include "firewyrm/page_messages.h"
 #include "plugin/plugin_identity.h"
 #include "support/fake_provider_environment.h"
 
