@@ -98,6 +98,28 @@ TEST_F(FireWyrmObjects, PageFailuresReachThePluginAndComeBack) {
   EXPECT_EQ(ReplyAmong(page.take(), call)["error"]["message"], "Чтение прервано");
 }
 
+TEST_F(FireWyrmObjects, AnUnreadableReplyFailsTheCallItAnswers) {
+  const std::int64_t call = page.post(message(R"({"cmd":"invoke","object":ROOT,"name":"readAll","args":[{"$ref":"page","id":3},16]})"));
+  const auto requests = page.take();
+  ASSERT_EQ(requests.size(), 1u);
+  page.deliverText(R"({"reply":)" + requests[0]["id"].asString() + R"(,"value":{"data":"\ud800","done":true}})");
+  EXPECT_EQ(ReplyAmong(page.take(), call)["error"]["message"], "Malformed message: not one JSON object");
+}
+
+TEST_F(FireWyrmObjects, AnObjectWhoseAnswerIsLostIsGivenUp) {
+  const Json::Value counter = page.invoke(created.root, "makeCounter", ParseJson("[1]"))["value"];
+  const std::int64_t id = counter["id"].asInt64();
+  EXPECT_EQ(page.invoke(id, "garbledIncrement", ParseJson("[]"))["error"]["message"],
+            "A text in the answer is not UTF-8");
+  // The page cannot know what the lost answer did, so the object ends.
+  EXPECT_EQ(page.invoke(id, "increment", ParseJson("[]"))["error"]["message"], "The object is no longer valid");
+  EXPECT_EQ(TestPluginRecord::countersAlive, 0);
+  // The root stays whatever its answers: its calls do not build on each other.
+  EXPECT_EQ(page.invoke(created.root, "notUtf8", ParseJson("[]"))["error"]["message"],
+            "A text in the answer is not UTF-8");
+  EXPECT_EQ(page.invoke(created.root, "echo", ParseJson("[2]"))["value"], 2);
+}
+
 TEST_F(FireWyrmObjects, OnePageObjectHandedOverTwiceIsGivenBackTwice) {
   // The page's object both as the target and inside the arguments: the
   // plug-in passes it back to the page as the page's own reference, and

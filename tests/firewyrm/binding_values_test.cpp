@@ -47,8 +47,7 @@ TEST_F(FireWyrmValues, LongTextsArriveAsJsonCppReadsThem) {
       "\"" + plain + "\\u0416\"",
       "[\"" + plain + "\",\"short\",{\"k\":\"" + escaped + "\"}]",
       "{\"" + plain + "\":\"" + plain + "\"}",
-      // JsonCpp skips a comment, quote and all: the texts are where it finds them.
-      "[1 /* \" */,\"x\"," + numbers + "\"y\"]",
+      "[1,\"x\"," + numbers + "\"y\"]",
   };
   const std::string root = std::to_string(created.root);
   for (const std::string& value : values) {

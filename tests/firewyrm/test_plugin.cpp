@@ -10,7 +10,8 @@
 //   wideText(), notUtf8()          texts the binding must convert or refuse
 //   failNotUtf8()                  throws a text that is not UTF-8
 //   version, label, countersAlive  properties; label can be written
-// A Counter has increment() and the property count.
+// A Counter has increment(), garbledIncrement() (counts, then answers a
+// text that is not UTF-8) and the property count.
 #include "test_plugin.h"
 
 #include <FactoryBase.h>
@@ -45,11 +46,16 @@ class Counter : public FB::JSAPIAuto {
   explicit Counter(int start) : FB::JSAPIAuto("Counter"), m_count(start) {
     ++TestPluginRecord::countersAlive;
     registerMethod("increment", FB::make_method(this, &Counter::increment));
+    registerMethod("garbledIncrement", FB::make_method(this, &Counter::garbledIncrement));
     registerProperty("count", FB::make_property(this, &Counter::count));
   }
   ~Counter() override { --TestPluginRecord::countersAlive; }
 
   int increment() { return ++m_count; }
+  std::string garbledIncrement() {
+    ++m_count;
+    return "\xC3\x28";
+  }
   int count() const { return m_count; }
 
  private:

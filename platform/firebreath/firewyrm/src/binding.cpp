@@ -10,6 +10,7 @@
 #include "instance_objects.h"
 #include "json_messages.h"
 #include "message_error.h"
+#include "message_outline.h"
 #include "wire_values.h"
 
 namespace firewyrm {
@@ -36,7 +37,7 @@ void Binding::deliver(std::string_view text) {
   try {
     message = ParseMessage(text);
   } catch (const MessageError& failure) {
-    send(ErrorReply(Json::Value(), failure.what()));
+    refuseUnreadable(OutlineMessage(text), failure.what());
     return;
   }
   if (message.isMember("reply")) {
@@ -46,9 +47,18 @@ void Binding::deliver(std::string_view text) {
   }
 }
 
+void Binding::refuseUnreadable(const MessageOutline& outline, const std::string& why) {
+  // A reply is never answered, which could loop; the call it answers fails.
+  if (outline.reply) {
+    if (const auto call = takePendingCall(*outline.reply)) call->answer.reject(FB::script_error(why));
+    return;
+  }
+  send(ErrorReply(outline.id ? Json::Value(Json::Int64(*outline.id)) : Json::Value(), why));
+}
+
 void Binding::handleRequest(const Json::Value& request) {
   const Json::Value& id = request["id"];
-  if (!id.isInt64()) {
+  if (!IsInteger(id)) {
     send(ErrorReply(Json::Value(), "Malformed message: \"id\" must be an integer"));
     return;
   }
@@ -73,16 +83,18 @@ Binding::Answer Binding::dispatch(const Json::Value& request) {
 void Binding::replyWhenSettled(const Json::Value& requestId, const Answer& answer) {
   const std::weak_ptr<Binding> self = weak_from_this();
   const std::int64_t instance = answer.instance;
+  const FB::JSAPIWeakPtr answering = answer.object;
   answer.value
-      .done([self, requestId, instance](const FB::variant& value) {
-        if (const auto binding = self.lock()) binding->replyWith(requestId, instance, value);
+      .done([self, requestId, instance, answering](const FB::variant& value) {
+        const auto binding = self.lock();
+        if (binding && !binding->replyWith(requestId, instance, value)) binding->giveUp(instance, answering.lock());
       })
       .fail([self, requestId](std::exception_ptr error) {
         if (const auto binding = self.lock()) binding->send(ErrorReply(requestId, FB::FailureText(error)));
       });
 }
 
-void Binding::replyWith(const Json::Value& requestId, std::int64_t instance, const FB::variant& value) {
+bool Binding::replyWith(const Json::Value& requestId, std::int64_t instance, const FB::variant& value) {
   InstanceObjects objects(*this, instance);
   std::string message;
   try {
@@ -90,9 +102,26 @@ void Binding::replyWith(const Json::Value& requestId, std::int64_t instance, con
   } catch (...) {
     objects.giveBack();  // the page never learns their ids
     send(ErrorReply(requestId, FB::FailureText(std::current_exception())));
-    return;
+    return false;
   }
   m_outbox.send(message);
+  return true;
+}
+
+void Binding::giveUp(std::int64_t instance, const FB::JSAPIPtr& object) {
+  if (!object) return;
+  Instance owner;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_instances.find(instance);
+    if (found == m_instances.end()) return;
+    owner = found->second;
+  }
+  // The root's calls do not build on each other; it stays.
+  if (owner.plugin->getRootJSAPI() == object) return;
+  object->invalidate();
+  const FB::BrowserHostPtr& host = owner.host;
+  for (auto held = host->retainCount(object); held > 0; --held) host->releaseJSAPIPtr(object);
 }
 
 void Binding::send(const Json::Value& message) {
@@ -161,7 +190,7 @@ Binding::Answer Binding::invoke(const Json::Value& request) {
   InstanceObjects objects(*this, instance);
   FB::VariantList values;
   for (const Json::Value& arg : args) values.push_back(FromWire(arg, objects));
-  return Answer{instance, object->Invoke(name, values)};
+  return Answer{instance, object->Invoke(name, values), object};
 }
 
 Binding::Answer Binding::getProperty(const Json::Value& request) {
@@ -185,15 +214,10 @@ Binding::Answer Binding::release(const Json::Value& request) {
 
 void Binding::handleReply(const Json::Value& reply) {
   const Json::Value& id = reply["reply"];
-  if (!id.isInt64()) return;  // nothing to match; answering a reply could loop
-  PendingCall call{};
-  {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_pendingCalls.find(id.asInt64());
-    if (found == m_pendingCalls.end()) return;  // a release, or a call already failed
-    call = std::move(found->second);
-    m_pendingCalls.erase(found);
-  }
+  if (!IsInteger(id)) return;  // nothing to match; answering a reply could loop
+  auto pending = takePendingCall(id.asInt64());
+  if (!pending) return;  // a release, or a call already failed
+  PendingCall& call = *pending;
   if (reply.isMember("error")) {
     const Json::Value& error = reply["error"];
     const bool hasText = error.isObject() && error["message"].isString();
@@ -209,6 +233,15 @@ void Binding::handleReply(const Json::Value& reply) {
     return;
   }
   call.answer.resolve(value);
+}
+
+std::optional<Binding::PendingCall> Binding::takePendingCall(std::int64_t id) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  const auto found = m_pendingCalls.find(id);
+  if (found == m_pendingCalls.end()) return std::nullopt;
+  PendingCall call = std::move(found->second);
+  m_pendingCalls.erase(found);
+  return call;
 }
 
 void Binding::finish() {

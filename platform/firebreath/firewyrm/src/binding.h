@@ -13,9 +13,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "message_outline.h"
 #include "outbox.h"
 #include "page_object.h"
 #include "script_object_table.h"
@@ -49,12 +52,16 @@ class Binding final : public PageCalls, public std::enable_shared_from_this<Bind
     std::int64_t instance;
     FB::Deferred<FB::variant> answer;
   };
-  // What a request answers, and the instance whose objects the answer hands over.
+  // What a request answers, the instance whose objects the answer hands
+  // over, and the object whose method answers, if any.
   struct Answer {
     std::int64_t instance;
     FB::Promise<FB::variant> value;
+    FB::JSAPIPtr object = nullptr;
   };
 
+  // Answers what can be found of a message that cannot be read.
+  void refuseUnreadable(const MessageOutline& outline, const std::string& why);
   void handleRequest(const Json::Value& request);
   void handleReply(const Json::Value& reply);
   Answer dispatch(const Json::Value& request);
@@ -65,8 +72,14 @@ class Binding final : public PageCalls, public std::enable_shared_from_this<Bind
   Answer setProperty(const Json::Value& request);
   Answer release(const Json::Value& request);
 
+  std::optional<PendingCall> takePendingCall(std::int64_t id);
+
   void replyWhenSettled(const Json::Value& requestId, const Answer& answer);
-  void replyWith(const Json::Value& requestId, std::int64_t instance, const FB::variant& value);
+  // Whether the reply could be written; if not, an error reply went instead.
+  bool replyWith(const Json::Value& requestId, std::int64_t instance, const FB::variant& value);
+  // An object whose answer the page never got may have moved on without the
+  // page (a stream that signed a piece): it answers no more and is let go.
+  void giveUp(std::int64_t instance, const FB::JSAPIPtr& object);
   void send(const Json::Value& message);
 
   // The live script object of an id the page holds, and its instance.

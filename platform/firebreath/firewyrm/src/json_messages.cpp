@@ -3,10 +3,12 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <exception>
 #include <memory>
 
 #include "long_texts.h"
 #include "message_error.h"
+#include "message_outline.h"
 #include "unicode_text.h"
 
 namespace firewyrm {
@@ -16,6 +18,7 @@ namespace {
 std::unique_ptr<Json::CharReader> MakeReader() {
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder["skipBom"] = false;
   return std::unique_ptr<Json::CharReader>(builder.newCharReader());
 }
 
@@ -31,14 +34,20 @@ std::unique_ptr<Json::StreamWriter> MakeWriter() {
 
 Json::Value ParseMessage(std::string_view text) {
   if (!FB::detail::IsUtf8(text)) throw MessageError("Malformed message: not UTF-8");
+  const MessageError notAnObject("Malformed message: not one JSON object");
+  // JsonCpp lets comments, a byte-order mark and unpaired surrogate halves
+  // through, and throws past its depth limit.
+  if (!OutlineMessage(text).acceptable) throw notAnObject;
   const LongTexts longTexts(text);
   const std::string_view reduced = longTexts.message();
   Json::Value message;
   std::string errors;
-  if (!MakeReader()->parse(reduced.data(), reduced.data() + reduced.size(), &message, &errors) ||
-      !message.isObject()) {
-    throw MessageError("Malformed message: not one JSON object");
+  bool parsed = false;
+  try {
+    parsed = MakeReader()->parse(reduced.data(), reduced.data() + reduced.size(), &message, &errors);
+  } catch (const std::exception&) {
   }
+  if (!parsed || !message.isObject()) throw notAnObject;
   longTexts.restore(message);
   return message;
 }
@@ -50,9 +59,14 @@ std::string WriteMessage(const Json::Value& message) {
   return text;
 }
 
+bool IsInteger(const Json::Value& value) {
+  // JsonCpp also calls 2.0 an Int64.
+  return (value.type() == Json::intValue || value.type() == Json::uintValue) && value.isInt64();
+}
+
 std::int64_t IntegerField(const Json::Value& message, const char* name) {
   const Json::Value& field = message[name];
-  if (!field.isInt64()) throw MessageError(std::string("Malformed message: \"") + name + "\" must be an integer");
+  if (!IsInteger(field)) throw MessageError(std::string("Malformed message: \"") + name + "\" must be an integer");
   return field.asInt64();
 }
 

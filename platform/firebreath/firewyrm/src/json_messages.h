@@ -16,6 +16,9 @@ Json::Value ParseMessage(std::string_view text);
 // One line; throws MessageError when a text in it is not UTF-8.
 std::string WriteMessage(const Json::Value& message);
 
+// An integer as written, without a fraction or an exponent, in 64 bits.
+bool IsInteger(const Json::Value& value);
+
 // Fields of a message; each throws MessageError naming the field.
 std::int64_t IntegerField(const Json::Value& message, const char* name);
 std::string TextField(const Json::Value& message, const char* name);

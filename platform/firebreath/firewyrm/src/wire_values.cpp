@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "json_messages.h"
 #include "message_error.h"
 
 namespace firewyrm {
@@ -37,7 +38,7 @@ FB::variant MapFromWire(const Json::Value& members, WireObjects& objects) {
 FB::variant ReferenceFromWire(const Json::Value& reference, WireObjects& objects) {
   const Json::Value& side = reference[kReferenceKey];
   const Json::Value& id = reference["id"];
-  if (reference.size() != 2 || !side.isString() || !id.isInt64()) {
+  if (reference.size() != 2 || !side.isString() || !IsInteger(id)) {
     throw MessageError("Malformed message: an object reference needs \"$ref\" and \"id\"");
   }
   if (side.asString() == kScriptSide) return objects.scriptObject(id.asInt64());
