@@ -93,16 +93,6 @@ export async function withHost(build, label, body) {
   }
 }
 
-// The text a call too large to send is refused with, as the page sees it.
-export async function refusalOf(call) {
-  try {
-    await call;
-  } catch (error) {
-    return error.message;
-  }
-  throw new Error("the call was not refused");
-}
-
 // Whether `openssl cms -verify` accepts a DER signature (of `content` when
 // detached); throws with openssl's words when it does not.
 export function opensslVerifies(system, signatureFile, content) {

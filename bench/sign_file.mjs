@@ -4,8 +4,7 @@
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 
-import { maxMessageToHost } from "../web/extension_transport.js";
-import { demoProfile, median, opensslVerifies, refusalOf, runMeasured, secondsSince, withHost } from "./measuring.mjs";
+import { demoProfile, median, opensslVerifies, runMeasured, secondsSince, withHost } from "./measuring.mjs";
 import { markdown, mebibytes, ratio, seconds, size } from "./table.mjs";
 import { writeDataFile } from "./test_data.mjs";
 
@@ -25,15 +24,6 @@ async function signThroughHost(build, system, data, runs) {
   });
 }
 
-// A file too large for one message: the host refuses it unread.
-async function refusalThroughHost(build, system, data) {
-  const { value } = await withHost(build, `SignFile-${system}-refused`, async (plugin) => {
-    const session = await plugin.InitSession(system, "");
-    return refusalOf(plugin.SignFile(session, data.toString("base64"), true));
-  });
-  return value;
-}
-
 function opensslSign(build, system, dataFile, signatureFile) {
   const profile = demoProfile(build, system);
   const args = ["cms", "-sign", "-binary", "-outform", "DER", "-in", dataFile, "-signer", profile.certificate,
@@ -44,7 +34,6 @@ function opensslSign(build, system, dataFile, signatureFile) {
 
 export async function run({ build, scratch, scale }) {
   const rows = [];
-  // 48 MB is the largest file whose base64 fits the 64 MiB a page message may have.
   for (const [megabytes, runs] of [[1, 9], [48, 3], [100, 1]]) {
     const bytes = Math.round(megabytes * MB * scale);
     const dataFile = path.join(scratch, "sign-file.bin");
@@ -53,12 +42,6 @@ export async function run({ build, scratch, scale }) {
     for (const system of ["GOST", "RSA"]) {
       const tool = await median(runs, () => opensslSign(build, system, dataFile, path.join(scratch, "openssl.der")));
       const toolCell = `${seconds(tool.seconds)}, ${mebibytes(tool.peakMiB)}`;
-      // The request's base64 text and a few dozen bytes more.
-      if (Math.ceil(bytes / 3) * 4 + 200 > maxMessageToHost) {
-        const refusal = await refusalThroughHost(build, system, data);
-        rows.push([size(bytes), system, `refused: ${refusal}`, toolCell, "-"]);
-        continue;
-      }
       const { value, peakMiB } = await signThroughHost(build, system, data, runs);
       const ourFile = path.join(scratch, "ours.der");
       writeFileSync(ourFile, Buffer.from(value.signature, "base64"));

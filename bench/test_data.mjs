@@ -27,7 +27,7 @@ const ROOT_END = "</реестр>\n";
 // attributes and whitespace-only text, as a payment registry has.
 // `firstChild` goes in front of the first record (a signature template)
 // and leaves the records as they are.
-export function writeRecordsDocument(file, size, firstChild = "") {
+export function recordsDocument(size, firstChild = "") {
   const parts = [XML_DECLARATION, ROOT_START];
   let length = Buffer.byteLength(parts.join(""));
   parts.push(firstChild);
@@ -39,5 +39,9 @@ export function writeRecordsDocument(file, size, firstChild = "") {
     length += Buffer.byteLength(record);
   }
   parts.push(ROOT_END);
-  writeFileSync(file, parts.join(""));
+  return parts.join("");
+}
+
+export function writeRecordsDocument(file, size, firstChild = "") {
+  writeFileSync(file, recordsDocument(size, firstChild));
 }

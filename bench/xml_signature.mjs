@@ -8,8 +8,7 @@
 import { readFileSync } from "node:fs";
 import path from "node:path";
 
-import { maxMessageToHost } from "../web/extension_transport.js";
-import { demoProfile, refusalOf, runMeasured, secondsSince, withHost } from "./measuring.mjs";
+import { demoProfile, runMeasured, secondsSince, withHost } from "./measuring.mjs";
 import { mebibytes, markdown, ratio, seconds, size } from "./table.mjs";
 import { writeRecordsDocument } from "./test_data.mjs";
 
@@ -29,29 +28,16 @@ const XMLSEC_TEMPLATE =
   '<ds:DigestMethod Algorithm="http://www.w3.org/2000/09/xmldsig#sha1"/><ds:DigestValue/></ds:Reference>' +
   "</ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data/></ds:KeyInfo></ds:Signature>\n";
 
-// Whether a request carrying `text` stays within what the host takes; the
-// rest of the request is a few dozen bytes.
-function fitsOneMessage(text) {
-  return Buffer.byteLength(JSON.stringify(text)) + 200 < maxMessageToHost;
-}
-
-// One page method on the document through the host: its time, or the
-// host's refusal and, when the plug-in did the work first, the time to it.
+// One page method on the document through the host: its time.
 async function throughHost(build, method, system, text) {
   const { value, peakMiB } = await withHost(build, `${method}-${system}`, async (plugin) => {
     const session = await plugin.InitSession(system, "");
-    if (!fitsOneMessage(text)) return { refusal: await refusalOf(plugin[method](session, text)) };
     const started = process.hrtime.bigint();
-    try {
-      const answer = await plugin[method](session, text);
-      if (method === "VerifyXML" && !(answer.length === 1 && answer[0].Error === 0)) {
-        throw new Error(`VerifyXML answered ${JSON.stringify(answer)}`);
-      }
-      return { seconds: secondsSince(started) };
-    } catch (error) {
-      if (!/too large for the browser/.test(error.message)) throw error;
-      return { refusal: error.message, secondsToRefusal: secondsSince(started) };
+    const answer = await plugin[method](session, text);
+    if (method === "VerifyXML" && !(answer.length === 1 && answer[0].Error === 0)) {
+      throw new Error(`VerifyXML answered ${JSON.stringify(answer)}`);
     }
+    return { seconds: secondsSince(started) };
   });
   return { ...value, peakMiB };
 }
@@ -60,12 +46,6 @@ async function throughHost(build, method, system, text) {
 function direct(build, args) {
   const run = runMeasured(path.resolve(build, "bench", "xml_signature_file"), args);
   return { ...run, callSeconds: JSON.parse(run.stdout).seconds };
-}
-
-function hostCell(host) {
-  if (host.refusal === undefined) return `${seconds(host.seconds)}, ${mebibytes(host.peakMiB)}`;
-  const after = host.secondsToRefusal === undefined ? "" : ` after ${seconds(host.secondsToRefusal)}`;
-  return `refused${after}: ${host.refusal}`;
 }
 
 const measured = (run) => `${seconds(run.seconds)}, ${mebibytes(run.peakMiB)}`;
@@ -95,11 +75,10 @@ export async function run({ build, scratch, scale }) {
         ["SignXML", hostSign, directSign, xmlsecSign, canonicalPlain],
         ["VerifyXML", hostVerify, directVerify, xmlsecVerify, canonicalSigned],
       ]) {
-        const ours = host.refusal === undefined ? host : ownDirect;
         const againstTool = system === "RSA";
-        rows.push([operation, size(bytes), system, hostCell(host), directCell(ownDirect),
+        rows.push([operation, size(bytes), system, measured(host), directCell(ownDirect),
           againstTool ? measured(tool) : "no GOST in xmlsec1", measured(canonical),
-          againstTool ? ratio(ours.seconds, tool.seconds) : "-", ratio(ours.seconds, canonical.seconds)]);
+          againstTool ? ratio(host.seconds, tool.seconds) : "-", ratio(host.seconds, canonical.seconds)]);
       }
     }
   }

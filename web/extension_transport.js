@@ -5,20 +5,14 @@
 //
 // Only pages the extension serves (its content scripts' match patterns) have
 // the content script; elsewhere nothing answers and the calls time out.
+//
+// A message longer than the browser passes between the extension's scripts
+// goes in parts, joined again at the other end (message_parts.js).
+
+import { PartJoiner, partsOf } from "./message_parts.js";
 
 const toExtension = "velk-firewyrm-to-extension";
 const toPage = "velk-firewyrm-to-page";
-
-// The browser passes at most 64 MiB in one message to a host (and between an
-// extension's scripts); a larger request is refused here, never cut.
-export const maxMessageToHost = 64 * 1024 * 1024;
-
-// Throws for a message of `size` bytes of UTF-8 that the browser would not pass.
-export function refuseOversizedMessage(size) {
-  if (size > maxMessageToHost) {
-    throw new Error(`the message is ${size} bytes, more than the browser passes (${maxMessageToHost})`);
-  }
-}
 
 function newChannel() {
   return crypto.randomUUID ? crypto.randomUUID() : `${Date.now()}-${Math.random()}`;
@@ -31,6 +25,7 @@ export class ExtensionTransport {
   #channel = newChannel();
   #ended = false;
   #listener;
+  #joiner = new PartJoiner();
 
   constructor({ window: pageWindow = globalThis.window } = {}) {
     this.#window = pageWindow;
@@ -41,8 +36,7 @@ export class ExtensionTransport {
 
   send(message) {
     if (this.#ended) throw new Error("the host is gone");
-    refuseOversizedMessage(new TextEncoder().encode(JSON.stringify(message)).length);
-    this.#post("message", { message });
+    for (const part of partsOf(message, JSON.stringify(message))) this.#post("message", { message: part });
   }
 
   close() {
@@ -64,7 +58,16 @@ export class ExtensionTransport {
     const data = event.data;
     if (!data || data.velkFireWyrm !== toPage || data.channel !== this.#channel || this.#ended) return;
     if (data.kind === "message") {
-      this.onmessage?.(data.message);
+      let message;
+      try {
+        message = this.#joiner.take(data.message);
+      } catch (error) {
+        // A message was lost on the way; which one, nobody can tell.
+        this.close();
+        this.#end(`the extension passed a broken message (${error.message})`);
+        return;
+      }
+      if (message !== undefined) this.onmessage?.(message);
     } else if (data.kind === "closed") {
       this.#end(typeof data.reason === "string" ? data.reason : "the extension closed the channel");
     }

@@ -157,8 +157,13 @@ export class FireWyrmClient {
     if (this.#gone) return;
     try {
       this.#transport.send(reply);
-    } catch {
-      // The channel ended meanwhile; its end fails what waits.
+    } catch (error) {
+      // The plug-in waits for an answer: a failure, when the value cannot go.
+      try {
+        this.#transport.send({ reply: request.id, error: { message: `The page's answer could not be sent: ${messageOf(error)}` } });
+      } catch {
+        // The channel ended meanwhile; its end fails what waits.
+      }
     }
   }
 

@@ -5,7 +5,7 @@
 import { isAscii } from "node:buffer";
 import { spawn } from "node:child_process";
 
-import { refuseOversizedMessage } from "./extension_transport.js";
+import { PartJoiner, partsOf } from "./message_parts.js";
 
 // JSON.stringify goes through a long text one character at a time, which for
 // the base64 data of a signature costs more than signing it: a long text
@@ -15,6 +15,8 @@ const LONG_TEXT = 4096;
 const BASE64_TEXT = /^[A-Za-z0-9+/=]*$/;
 const MARK = "\u0001velk-long-text\u0001";
 const QUOTED_MARK = JSON.stringify(MARK);
+// The browser sends a host at most 64 MiB in one frame.
+const maxFrameBytes = 64 * 1024 * 1024;
 
 // The frame of a message: its length, then its JSON text in UTF-8.
 function frameOf(message) {
@@ -42,6 +44,16 @@ function frameOf(message) {
   return frame;
 }
 
+// The frames of a message: the message's own, or those of its parts when
+// it is longer than the browser passes to a host in one.
+function framesOf(message) {
+  const frame = frameOf(message);
+  const body = frame.subarray(4);
+  if (body.length <= maxFrameBytes) return [frame];
+  const json = body.toString(isAscii(body) ? "latin1" : "utf8");
+  return partsOf(message, json).map((part) => frameOfText(JSON.stringify(part)));
+}
+
 function frameOfText(json) {
   const length = Buffer.byteLength(json);
   const frame = Buffer.allocUnsafe(4 + length);
@@ -60,6 +72,7 @@ export class NodeHostTransport {
   #buffered = 0; // the bytes in #chunks
   #ended = false;
   #settleEnded;
+  #joiner = new PartJoiner();
 
   // stderr: where the host's diagnostics go, as for child_process.spawn.
   constructor(hostPath, { args = [], env = process.env, stderr = "inherit" } = {}) {
@@ -83,10 +96,7 @@ export class NodeHostTransport {
 
   send(message) {
     if (this.#ended) throw new Error("the host is gone");
-    // As the browser does: the host would refuse it without knowing whose it was.
-    const frame = frameOf(message);
-    refuseOversizedMessage(frame.length - 4);
-    this.#child.stdin.write(frame);
+    for (const frame of framesOf(message)) this.#child.stdin.write(frame);
   }
 
   // The host ends at the end of its input.
@@ -110,13 +120,13 @@ export class NodeHostTransport {
       this.#buffered = rest.length;
       let message;
       try {
-        message = JSON.parse(text);
-      } catch {
-        this.#end("it sent a message that is not JSON");
+        message = this.#joiner.take(JSON.parse(text));
+      } catch (error) {
+        this.#end(`it sent a message that cannot be read (${error.message})`);
         this.#child.kill();
         return;
       }
-      this.onmessage?.(message);
+      if (message !== undefined) this.onmessage?.(message);
     }
   }
 

@@ -18,14 +18,21 @@ function needsWrapping(keys) {
   return keys.includes(REFERENCE_KEY) || (keys.length === 1 && keys[0] === MAP_KEY);
 }
 
+// A lone surrogate half has no UTF-8 form: the plug-in could not read it.
+function wellFormed(text) {
+  if (!text.isWellFormed()) throw new TypeError("A text that is not well-formed UTF-16 cannot be passed to the plug-in");
+  return text;
+}
+
 // objects.remoteId(value): the id of one of the plug-in's objects, else undefined;
 // objects.handOver(object): the id under which a page object goes to the plug-in.
 export function toWire(value, objects) {
   if (value === undefined || value === null) return null;
   switch (typeof value) {
     case "boolean":
-    case "string":
       return value;
+    case "string":
+      return wellFormed(value);
     case "number":
       return Number.isFinite(value) ? value : null;
     case "bigint":
@@ -41,7 +48,7 @@ export function toWire(value, objects) {
     return { [REFERENCE_KEY]: "page", id: objects.handOver(value) };
   }
   const keys = Object.keys(value);
-  const members = Object.fromEntries(keys.map((key) => [key, toWire(value[key], objects)]));
+  const members = Object.fromEntries(keys.map((key) => [wellFormed(key), toWire(value[key], objects)]));
   return needsWrapping(keys) ? { [MAP_KEY]: members } : members;
 }
 

@@ -5,12 +5,15 @@
 // Environment: VELK_HOST (the built velk_native_host), CHROMIUM (the browser).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { chromium } from "playwright-core";
+
+import { recordsDocument } from "../../bench/test_data.mjs";
 
 import { extensionArgs, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
 import { serveWeb } from "../../tools/web_server.mjs";
@@ -46,16 +49,30 @@ function hostsOfThisBrowser() {
   return hosts;
 }
 
-function opensslVerifies(system, signatureBase64, content) {
-  const signature = path.join(scratch, "signature.der");
+// openssl's verdict on a signature: detached over `content`, or attached
+// (content null), whose carried content it answers.
+function opensslVerifies(system, signature, content) {
+  const signatureFile = path.join(scratch, "signature.der");
   const contentFile = path.join(scratch, "content.bin");
-  writeFileSync(signature, Buffer.from(signatureBase64, "base64"));
-  writeFileSync(contentFile, content);
-  const args = ["cms", "-verify", "-binary", "-noverify", "-inform", "DER", "-in", signature, "-content", contentFile];
+  const carriedFile = path.join(scratch, "carried.bin");
+  writeFileSync(signatureFile, Buffer.isBuffer(signature) ? signature : Buffer.from(signature, "base64"));
+  const args = ["cms", "-verify", "-binary", "-noverify", "-inform", "DER", "-in", signatureFile];
+  if (content) {
+    writeFileSync(contentFile, content);
+    args.push("-content", contentFile);
+  }
   if (system === "GOST") args.push("-engine", "gost");
-  args.push("-out", "/dev/null");
+  args.push("-out", carriedFile);
   execFileSync("openssl", args, { stdio: ["ignore", "ignore", "pipe"] });
+  return readFileSync(carriedFile);
 }
+
+// Data of real size, cheap to make on both sides: one random block (its
+// length a multiple of 3, so that the base64 of the whole is that of the
+// block repeated) `repeats` times.
+const block = randomBytes(1000002);
+const dataOf = (repeats) => Buffer.concat(Array(repeats).fill(block));
+const blockBase64 = block.toString("base64");
 
 // The text of the page's failure of a call of the plug-in's root object.
 function failureOf(name, ...args) {
@@ -119,20 +136,67 @@ describe("the demo page", { timeout: 60000 }, () => {
     for (const [call, expected] of cases) assert.equal(await failureOf(...call), expected, call[0]);
   });
 
-  test("refuses a message over the browser's limits rather than cut it", async () => {
-    const failures = await page.evaluate(async () => {
-      const session = await window.velkDemo.call("InitSession", "RSA", "");
-      const failure = (promise) => promise.then(() => "succeeded", (error) => error.message);
-      return {
-        // An attached signature of 900 KiB is more than 1 MiB of base64.
-        answer: await failure(window.velkDemo.call("SignFile", session, btoa("x".repeat(900 * 1024)), false)),
-        call: await failure(window.velkDemo.call("SignString", session, "x".repeat(65 * 1024 * 1024))),
-        afterwards: await failure(window.velkDemo.call("SignString", session, "small")),
+  test("SignXML and VerifyXML of a 5 MB document", async () => {
+    const document = recordsDocument(5 * 1024 * 1024);
+    for (const system of ["GOST", "RSA"]) {
+      const verdicts = await page.evaluate(async ([system, document]) => {
+        const session = await window.velkDemo.call("InitSession", system, "");
+        const signed = await window.velkDemo.call("SignXML", session, document);
+        if (!signed.includes("<ds:SignatureValue>")) throw new Error("no signature in the document");
+        return window.velkDemo.call("VerifyXML", session, signed);
+      }, [system, document]);
+      assert.deepEqual(verdicts.map((verdict) => verdict.Error), [0], system);
+    }
+  });
+
+  test("SignFile of 20 MB attached and of 100 MB detached", async () => {
+    const sign = (system, repeats, detached) => page.evaluate(async ([system, blockBase64, repeats, detached]) => {
+      const session = await window.velkDemo.call("InitSession", system, "");
+      return window.velkDemo.call("SignFile", session, blockBase64.repeat(repeats), detached);
+    }, [system, blockBase64, repeats, detached]);
+    assert.ok(opensslVerifies("RSA", await sign("RSA", 20, false), null).equals(dataOf(20)));
+    opensslVerifies("GOST", await sign("GOST", 100, true), dataOf(100));
+  });
+
+  test("an attached stream read in pieces of 4 MiB", async () => {
+    const outputs = await page.evaluate(async ([blockBase64, repeats]) => {
+      const bytes = Uint8Array.from(atob(blockBase64), (c) => c.charCodeAt(0));
+      const data = new Uint8Array(bytes.length * repeats);
+      for (let i = 0; i < repeats; ++i) data.set(bytes, i * bytes.length);
+      const base64Of = (piece) => {
+        let binary = "";
+        for (let at = 0; at < piece.length; at += 32768) binary += String.fromCharCode(...piece.subarray(at, at + 32768));
+        return btoa(binary);
       };
-    });
-    assert.match(failures.answer, /^The answer is too large for the browser: \d+ bytes, at most 1048576/);
-    assert.match(failures.call, /^Cannot send SignString\(\): the message is \d+ bytes, more than the browser passes/);
-    assert.equal(failures.afterwards, "succeeded");
+      let offset = 0;
+      const source = {
+        read(size) {
+          const piece = data.subarray(offset, offset + size);
+          offset += piece.length;
+          return [base64Of(piece), offset >= data.length];
+        },
+      };
+      const session = await window.velkDemo.call("InitSession", "GOST", "");
+      const stream = await window.velkDemo.call("SignStreamFile", session, source, false);
+      const outputs = [];
+      for (let done = false; !done; ) {
+        const [output, last] = await stream.readSigned(4 * 1024 * 1024);
+        outputs.push(output);
+        done = last;
+      }
+      return outputs;
+    }, [blockBase64, 12]);
+    const signature = Buffer.concat(outputs.map((output) => Buffer.from(output, "base64")));
+    assert.ok(opensslVerifies("GOST", signature, null).equals(dataOf(12)));
+  });
+
+  test("ten calls of 5 MB at once", async () => {
+    const signatures = await page.evaluate(async (blockBase64) => {
+      const session = await window.velkDemo.call("InitSession", "RSA", "");
+      return Promise.all(Array.from({ length: 10 }, () => window.velkDemo.call("SignFile", session, blockBase64.repeat(5), true)));
+    }, blockBase64);
+    assert.equal(signatures.length, 10);
+    for (const signature of signatures) opensslVerifies("RSA", signature, dataOf(5));
   });
 
   test("fails a pending call when its host is killed, and works again with a new host", async () => {

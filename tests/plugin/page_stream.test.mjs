@@ -1,6 +1,8 @@
-// A page's stream signed through the plug-in library, its native-messaging
+// A page's data signed through the plug-in library, its native-messaging
 // host and the page's client, on a machine of its own with the OpenSSL RSA
-// provider and its demo profiles; the openssl command judges the signature.
+// provider and its demo profiles: streams, and calls whose messages are
+// larger than the browser passes in one; the openssl command judges the
+// signatures.
 //   VELK_NATIVE_HOST: the host beside the plug-in library
 //   PKI_RSA_LIBRARY: the provider library to install as rpki1.dll
 //   MAKE_DEMO_PROFILES: the script that makes the demo profiles
@@ -12,6 +14,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
+import { recordsDocument } from "../../bench/test_data.mjs";
 import { FireWyrmClient, FireWyrmError } from "../../web/firewyrm_client.js";
 import { NodeHostTransport } from "../../web/node_host_transport.js";
 
@@ -115,4 +118,35 @@ test("a read that fails leaves the stream where it was", () =>
     await assert.rejects(stream.readSigned(8), { message: "Файл недоступен" });
     const signature = await readAllSigned(stream, 8);
     assert.ok((await verifiedContent(signature, null)).equals(data));
+  }));
+
+test("a stream's steps reach the page whole, however large its pieces", () =>
+  withPlugin(async (plugin) => {
+    // Attached, each step's output is about its piece: over the 1 MiB the
+    // browser passes from the host in one message.
+    const data = randomBytes(5 * 1024 * 1024 + 3);
+    const session = await plugin.InitSession("RSA", "My");
+    const stream = await plugin.SignStreamFile(session, pageStreamOf(data), false);
+    const signature = await readAllSigned(stream, 2 * 1024 * 1024);
+    assert.ok((await verifiedContent(signature, null)).equals(data));
+  }));
+
+test("calls of several megabytes sign and verify, several at once", () =>
+  withPlugin(async (plugin) => {
+    const session = await plugin.InitSession("RSA", "My");
+    const data = randomBytes(3 * 1024 * 1024);
+    const attached = Buffer.from(await plugin.SignFile(session, data.toString("base64"), false), "base64");
+    assert.ok((await verifiedContent(attached, null)).equals(data));
+
+    const document = recordsDocument(1536 * 1024);
+    const signed = await plugin.SignXML(session, document);
+    assert.ok(signed.length > document.length);
+    const verdicts = await plugin.VerifyXML(session, signed);
+    assert.deepEqual(verdicts.map((verdict) => verdict.Error), [0]);
+
+    const pieces = Array.from({ length: 10 }, (_, i) => randomBytes(1024 * 1024 + i));
+    const signatures = await Promise.all(pieces.map((piece) => plugin.SignFile(session, piece.toString("base64"), true)));
+    for (const [i, signature] of signatures.entries()) {
+      assert.ok((await verifiedContent(Buffer.from(signature, "base64"), pieces[i])).equals(pieces[i]));
+    }
   }));

@@ -17,9 +17,9 @@ const BROWSER_LIMIT = 1024 * 1024;
 
 // The plug-in in a host of its own; the host must end cleanly after `body`
 // unless `body` ends it.
-async function withPlugin(body, { timeout = 10000, expectedEnd = "it exited with code 0" } = {}) {
+async function withPlugin(body, { timeout = 10000, expectedEnd = "it exited with code 0", env } = {}) {
   assert.ok(HOST, "FIREWYRM_TEST_HOST names the host");
-  const transport = new NodeHostTransport(HOST);
+  const transport = new NodeHostTransport(HOST, { env });
   const client = new FireWyrmClient(transport, { timeout });
   try {
     const plugin = await client.create(MIME_TYPE);
@@ -158,22 +158,46 @@ test("script objects from the plug-in answer like the plug-in, until released", 
     await rejectsWith(counter.release(), "The object was released");
   }));
 
-test("a message too large for the browser is refused, never cut", () =>
+test("messages of any size go in parts, both ways", () =>
   withPlugin(async ({ plugin }) => {
-    const large = "я".repeat(BROWSER_LIMIT / 2 + 10);
-    await rejectsWith(plugin.echo(large), /^The answer is too large for the browser: \d+ bytes, at most 1048576$/);
-    let told = false;
+    // Over the browser's 1 MiB from the host: characters of two bytes and
+    // escapes at every boundary the parts may take.
+    const texts = ["я".repeat(BROWSER_LIMIT), '"\\'.repeat(BROWSER_LIMIT), "𝄞x".repeat(BROWSER_LIMIT / 3)];
+    for (const text of texts) assert.equal(await plugin.echo(text), text);
+    let told;
     const listener = {
-      tell() {
-        told = true;
+      tell(text) {
+        told = text;
       },
     };
-    await rejectsWith(plugin.callPage(listener, "tell", [large]), /^The call is too large for the browser: \d+ bytes/);
-    assert.equal(told, false);
-    const fitting = "x".repeat(BROWSER_LIMIT - 100);
-    assert.equal(await plugin.echo(fitting), fitting);
-    // To the host, the browser passes at most 64 MiB; the call fails at once.
-    await rejectsWith(plugin.echo("A".repeat(64 * 1024 * 1024)), /^Cannot send .*: the message is \d+ bytes, more than the browser passes \(67108864\)$/);
+    await plugin.callPage(listener, "tell", [texts[0]]);
+    assert.equal(told, texts[0]);
+    // Over the 64 MiB the browser passes in one message to the host.
+    const large = "A".repeat(65 * 1024 * 1024);
+    assert.equal(await plugin.echo(large), large);
+  }));
+
+test("the host refuses, and answers, a message over its memory bound", () =>
+  withPlugin(
+    async ({ plugin }) => {
+      const bound = 64 * 1024 * 1024;
+      const large = "A".repeat(bound + 1);
+      const refusal = new RegExp(`^The message is too large for the plug-in's host: \\d+ bytes or more, at most ${bound}$`);
+      await rejectsWith(plugin.echo(large), refusal);
+      // The page's answer to the plug-in over the bound fails the plug-in's call.
+      const source = { give: () => large };
+      await rejectsWith(plugin.callPage(source, "give", []), /^The page's answer is too large for the plug-in's host: /);
+      assert.equal(await plugin.echo("still here"), "still here");
+    },
+    { env: { ...process.env, VELK_HOST_MESSAGE_LIMIT: String(64 * 1024 * 1024) } },
+  ));
+
+test("a text that is not well-formed UTF-16 is refused before it is sent", () =>
+  withPlugin(async ({ plugin }) => {
+    for (const bad of ["a\ud800", "\udc00b", ["ok", { "\ud800": 1 }]]) {
+      await assert.rejects(plugin.echo(bad), /not well-formed UTF-16/);
+    }
+    assert.equal(await plugin.echo("𝄞"), "𝄞");
   }));
 
 test("destroying the instance ends its objects", () =>

@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -16,6 +18,7 @@
 
 #include "inbox.h"
 #include "message_frames.h"
+#include "message_parts.h"
 #include "plugin_library.h"
 #include "size_limits.h"
 
@@ -26,32 +29,51 @@ using native_host::Frame;
 constexpr const char* kLibraryFile = "npVelkBrowserPlugin.so";
 
 struct Host {
-  native_host::FrameWriter toPage{STDOUT_FILENO};
-  native_host::Inbox inbox;
+  native_host::FrameWriter toPage{STDOUT_FILENO, native_host::kMaxFrameToPage};
+  native_host::Inbox inbox{native_host::kMaxWaiting};
 };
 
 // The binding's send function.
 void SendToPage(void* context, const char* message, size_t length) {
-  Host& host = *static_cast<Host*>(context);
-  const std::string_view text(message, length);
-  if (text.size() <= native_host::kMaxMessageToPage) {
-    host.toPage.write(text);
-    return;
-  }
-  std::cerr << "velk_native_host: refused a message of " << text.size() << " bytes for the page\n";
-  const native_host::Refusal refusal = native_host::RefuseMessageToPage(text);
-  if (refusal.toPage) host.toPage.write(*refusal.toPage);
-  // Delivered after the message in hand: the binding must not be re-entered.
-  if (refusal.toPlugin) host.inbox.push(*refusal.toPlugin);
+  static_cast<Host*>(context)->toPage.write(std::string_view(message, length));
 }
 
-void ReadPage(Host& host) {
+// A message of the page's joined from its parts, or refused.
+void TakePart(Host& host, native_host::PartJoiner& joiner, native_host::Part part, std::size_t bound) {
+  using Kind = native_host::PartJoiner::Outcome::Kind;
+  auto outcome = joiner.take(std::move(part));
+  switch (outcome.kind) {
+    case Kind::incomplete:
+      return;
+    case Kind::whole:
+      host.inbox.push(std::move(outcome.message));
+      return;
+    case Kind::refused:
+      std::cerr << "velk_native_host: refused a message of " << outcome.size << " bytes or more\n";
+      if (outcome.reply) {
+        host.inbox.push(native_host::RefuseAnswer(*outcome.reply, outcome.size, bound));
+      } else {
+        host.toPage.write(native_host::RefuseMessage(outcome.id, outcome.size, bound));
+      }
+      return;
+    case Kind::outOfOrder:
+      std::cerr << "velk_native_host: dropped a part out of order\n";
+      return;
+  }
+}
+
+void ReadPage(Host& host, std::size_t bound) {
   try {
+    native_host::PartJoiner joiner(bound);
     for (;;) {
-      Frame frame = native_host::ReadFrame(STDIN_FILENO, native_host::kMaxMessageFromPage);
+      Frame frame = native_host::ReadFrame(STDIN_FILENO, native_host::kMaxFrameFromPage);
       if (frame.kind == Frame::Kind::end) break;
       if (frame.kind == Frame::Kind::oversized) {
-        host.toPage.write(native_host::RefuseMessageFromPage(frame.size));
+        std::cerr << "velk_native_host: refused a frame of " << frame.size << " bytes\n";
+        host.toPage.write(native_host::RefuseMessage(std::nullopt, frame.size, native_host::kMaxFrameFromPage));
+      } else if (auto part = native_host::ReadPart(frame.text)) {
+        frame.text = std::string();
+        TakePart(host, joiner, std::move(*part), bound);
       } else {
         host.inbox.push(std::move(frame.text));
       }
@@ -62,14 +84,20 @@ void ReadPage(Host& host) {
   host.inbox.close();
 }
 
-void Run(const native_host::PluginLibrary& library) {
+void Run(const native_host::PluginLibrary& library, std::size_t bound) {
   Host host;
   FireWyrmDeliverFunction deliver = nullptr;
   if (library.init()(&SendToPage, &host, &deliver) != FIREWYRM_OK) {
     throw std::runtime_error("the plug-in library did not start its FireWyrm binding");
   }
-  std::thread reader(ReadPage, std::ref(host));
-  while (const auto message = host.inbox.pop()) deliver(message->data(), message->size());
+  std::thread reader(ReadPage, std::ref(host), bound);
+  while (auto message = host.inbox.pop()) {
+    const int32_t delivered = deliver(message->data(), message->size());
+    if (delivered != FIREWYRM_OK) {
+      std::cerr << "velk_native_host: the plug-in library could not take a message of " << message->size()
+                << " bytes (" << delivered << ")\n";
+    }
+  }
   library.finit()();
   reader.join();
 }
@@ -90,8 +118,9 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
   KeepFreedBlocks();
   try {
+    const std::size_t bound = native_host::MessageBound();
     const native_host::PluginLibrary library(native_host::OwnFolder() / kLibraryFile);
-    Run(library);
+    Run(library, bound);
   } catch (const std::exception& failure) {
     std::cerr << "velk_native_host: " << failure.what() << '\n';
     return 1;

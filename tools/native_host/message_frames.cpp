@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "message_parts.h"
+
 namespace native_host {
 
 namespace {
@@ -60,12 +62,17 @@ Frame ReadFrame(int fd, std::size_t limit) {
 }
 
 void FrameWriter::write(std::string_view message) {
-  const auto size = static_cast<std::uint32_t>(message.size());
+  // The parts of one message go together.
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  WriteParts(message, m_frameLimit, [this](std::string_view frame) { writeFrame(frame); });
+}
+
+void FrameWriter::writeFrame(std::string_view frame) {
+  if (m_broken) return;
+  const auto size = static_cast<std::uint32_t>(frame.size());
   const char header[4] = {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8 & 0xFF),
                           static_cast<char>(size >> 16 & 0xFF), static_cast<char>(size >> 24 & 0xFF)};
-  const std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_broken) return;
-  m_broken = !WriteExactly(m_fd, header, sizeof header) || !WriteExactly(m_fd, message.data(), message.size());
+  m_broken = !WriteExactly(m_fd, header, sizeof header) || !WriteExactly(m_fd, frame.data(), frame.size());
 }
 
 }  // namespace native_host

@@ -20,17 +20,21 @@ struct Frame {
 // answered oversized; end of input (inside a frame too) is the end.
 Frame ReadFrame(int fd, std::size_t limit);
 
-// Writes whole frames to one file descriptor, one at a time.
+// Writes messages to one file descriptor, one at a time, each in frames of
+// at most `frameLimit` bytes: a longer one as its parts (message_parts.h).
 class FrameWriter {
  public:
-  explicit FrameWriter(int fd) : m_fd(fd) {}
+  FrameWriter(int fd, std::size_t frameLimit) : m_fd(fd), m_frameLimit(frameLimit) {}
 
   // Nothing more is written once the reader has gone.
   void write(std::string_view message);
 
  private:
+  void writeFrame(std::string_view frame);
+
   std::mutex m_mutex;
   const int m_fd;
+  const std::size_t m_frameLimit;
   bool m_broken = false;
 };
 

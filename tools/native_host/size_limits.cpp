@@ -1,9 +1,9 @@
 #include "size_limits.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
-#include <memory>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace native_host {
@@ -16,34 +16,34 @@ std::string ErrorReply(const Json::Value& id, const std::string& text) {
   reply["error"]["message"] = text;
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
-  builder["emitUTF8"] = true;
   return Json::writeString(builder, reply);
 }
 
-std::string TooLarge(const char* what, std::size_t size, std::size_t limit) {
-  return std::string(what) + " is too large for the browser: " + std::to_string(size) + " bytes, at most " +
-         std::to_string(limit);
+std::string TooLarge(const char* what, std::size_t size, std::size_t bound) {
+  return std::string(what) + " is too large for the plug-in's host: " + std::to_string(size) +
+         " bytes or more, at most " + std::to_string(bound);
 }
 
 }  // namespace
 
-Refusal RefuseMessageToPage(std::string_view message) {
-  Json::Value parsed;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  if (!reader->parse(message.data(), message.data() + message.size(), &parsed, nullptr) || !parsed.isObject()) {
-    return {};
+std::size_t MessageBound() {
+  constexpr std::size_t kDefault = std::size_t{1} << 30;
+  const char* setting = std::getenv("VELK_HOST_MESSAGE_LIMIT");
+  if (setting == nullptr || *setting == '\0') return kDefault;
+  char* end = nullptr;
+  const unsigned long long bound = std::strtoull(setting, &end, 10);
+  if (*end != '\0' || *setting == '-') {
+    throw std::runtime_error(std::string("VELK_HOST_MESSAGE_LIMIT is not a number of bytes: ") + setting);
   }
-  if (parsed.isMember("reply")) {
-    return {ErrorReply(parsed["reply"], TooLarge("The answer", message.size(), kMaxMessageToPage)), std::nullopt};
-  }
-  if (parsed.isMember("id")) {
-    return {std::nullopt, ErrorReply(parsed["id"], TooLarge("The call", message.size(), kMaxMessageToPage))};
-  }
-  return {};
+  return bound < kMaxFrameFromPage ? kMaxFrameFromPage : static_cast<std::size_t>(bound);
 }
 
-std::string RefuseMessageFromPage(std::size_t size) {
-  return ErrorReply(Json::Value(), TooLarge("The message", size, kMaxMessageFromPage));
+std::string RefuseMessage(std::optional<std::int64_t> id, std::size_t size, std::size_t bound) {
+  return ErrorReply(id ? Json::Value(Json::Int64(*id)) : Json::Value(), TooLarge("The message", size, bound));
+}
+
+std::string RefuseAnswer(std::int64_t call, std::size_t size, std::size_t bound) {
+  return ErrorReply(Json::Int64(call), TooLarge("The page's answer", size, bound));
 }
 
 }  // namespace native_host

@@ -1,29 +1,31 @@
-// The sizes a message may have, and what the host answers in place of one
-// that is larger: it never cuts a message, it refuses it with an error reply.
+// The sizes of the browser's frames and of the messages the host joins from
+// them, and what the host answers in place of a message it will not hold.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace native_host {
 
-// Browsers take at most 1 MiB in one message from a native-messaging host.
-inline constexpr std::size_t kMaxMessageToPage = 1024 * 1024;
-// More than the page has reason to send at once.
-inline constexpr std::size_t kMaxMessageFromPage = 64 * 1024 * 1024;
+// Browsers take at most 1 MiB in one frame from a native-messaging host...
+inline constexpr std::size_t kMaxFrameToPage = 1024 * 1024;
+// ...and send no more than 64 MiB in one.
+inline constexpr std::size_t kMaxFrameFromPage = 64 * 1024 * 1024;
+// The reader reads on only while less than this waits for the plug-in.
+inline constexpr std::size_t kMaxWaiting = 64 * 1024 * 1024;
 
-struct Refusal {
-  std::optional<std::string> toPage;    // the error reply to the page's request
-  std::optional<std::string> toPlugin;  // the error reply to the plug-in's call
-};
+// The most bytes one message of the page's may have once joined: the
+// setting VELK_HOST_MESSAGE_LIMIT (bytes; 1 GiB when unset), never less
+// than one frame. Throws std::runtime_error for a setting that is no number.
+std::size_t MessageBound();
 
-// For a message of the plug-in's over kMaxMessageToPage: a reply of the
-// plug-in's fails the page's request, a call of the plug-in's fails there.
-Refusal RefuseMessageToPage(std::string_view message);
-
-// The error reply to a message of the page's over kMaxMessageFromPage.
-std::string RefuseMessageFromPage(std::size_t size);
+// The error reply that refuses a message of `size` bytes, for the request
+// `id` (null when it is not known).
+std::string RefuseMessage(std::optional<std::int64_t> id, std::size_t size, std::size_t bound);
+// The error reply, for the plug-in, that fails its call `call` in place of
+// the page's answer of `size` bytes.
+std::string RefuseAnswer(std::int64_t call, std::size_t size, std::size_t bound);
 
 }  // namespace native_host
