@@ -171,6 +171,20 @@ TEST(VariantKinds, ListsMapsAndObjectsOnlyFromTheirOwnKind) {
   ExpectRefuses<FB::JSAPIPtr>(page, "FB::JSObjectPtr", "FB::JSAPIPtr");
   ExpectRefuses<FB::JSObjectPtr>(script, "FB::JSAPIPtr", "FB::JSObjectPtr");
   ExpectRefuses<FB::JSObjectPtr>("page", "std::string", "FB::JSObjectPtr");
+  ExpectRefuses<FB::JSObjectPtr>(list, "FB::VariantList", "FB::JSObjectPtr");
+
+  // The page's plain data is a page object too, one without methods.
+  const auto plain = variant(map).convert_cast<FB::JSObjectPtr>();
+  ASSERT_TRUE(plain);
+  std::string failure;
+  plain->Invoke("read", {}).fail([&failure](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const FB::script_error& thrown) {
+      failure = thrown.what();
+    }
+  });
+  EXPECT_EQ(failure, "No such method: read");
 
   class OtherScriptObject : public FB::JSAPIAuto {
    public:

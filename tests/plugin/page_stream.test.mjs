@@ -99,6 +99,14 @@ test("a page's stream becomes one signature, attached or detached", () =>
     }
   }));
 
+test("an object without methods is a stream that fails its reads", () =>
+  withPlugin(async (plugin) => {
+    const session = await plugin.InitSession("RSA", "My");
+    // Looked at only when read: it has no read().
+    const stream = await plugin.SignStreamFile(session, {}, false);
+    await assert.rejects(stream.readSigned(8), { message: "No such method: read" });
+  }));
+
 test("a read that fails leaves the stream where it was", () =>
   withPlugin(async (plugin) => {
     const data = Buffer.from("Платёжное поручение №1\r\n", "utf8");

@@ -18,9 +18,11 @@
 //     when the value fits; from decimal integer texts ("-12", no spaces, no
 //     "+") that fit;
 //   to double: from numbers; from decimal number texts ("1.5e3", no spaces);
-//   to FB::VariantList, FB::VariantMap, FB::JSAPIPtr, FB::JSObjectPtr: only
-//     from their own kind; to std::shared_ptr<X> of a script object class X:
-//     from a script object that is an X;
+//   to FB::VariantList, FB::VariantMap, FB::JSAPIPtr: only from their own
+//     kind; to FB::JSObjectPtr: from a page object, and from a map (a page
+//     object without methods, whose Invoke fails "No such method: name");
+//     to std::shared_ptr<X> of a script object class X: from a script
+//     object that is an X;
 //   to FB::variant: itself, the empty one included.
 // Empty converts to nothing else. A failed conversion throws
 // FB::bad_variant_cast naming both types as get_type_name() does.
@@ -205,7 +207,9 @@ class variant {
       return toWide();
     } else if constexpr (std::is_same_v<T, VariantList> || std::is_same_v<T, VariantMap>) {
       return *ownKind<std::shared_ptr<const T>>(detail::TypeName<T>());
-    } else if constexpr (std::is_same_v<T, JSAPIPtr> || std::is_same_v<T, JSObjectPtr>) {
+    } else if constexpr (std::is_same_v<T, JSObjectPtr>) {
+      return toPageObject();
+    } else if constexpr (std::is_same_v<T, JSAPIPtr>) {
       return ownKind<T>(detail::TypeName<T>());
     } else if constexpr (detail::IsSharedPtr<T>::value) {
       using Pointee = typename T::element_type;
@@ -241,6 +245,10 @@ class variant {
   double toDouble() const;
   std::string toUtf8() const;
   std::wstring toWide() const;
+  // A page object, or a map: the page's plain data, which a binding may
+  // carry by value, is an object of the page all the same (one without
+  // methods).
+  JSObjectPtr toPageObject() const;
 
   Storage m_value;
 };

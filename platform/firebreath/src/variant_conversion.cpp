@@ -1,8 +1,11 @@
 // The conversions convert_cast<T>() dispatches to; the rules are in variant.h.
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 
+#include "JSExceptions.h"
+#include "JSObject.h"
 #include "unicode_text.h"
 #include "variant.h"
 
@@ -142,6 +145,22 @@ double variant::toDouble() const {
       m_value);
   if (!result) throw bad_variant_cast(get_type_name(), "double");
   return *result;
+}
+
+namespace {
+
+class PlainPageObject final : public JSObject {
+ public:
+  Promise<variant> Invoke(const std::string& name, const VariantList&) override {
+    return Promise<variant>::rejected(script_error("No such method: " + name));
+  }
+};
+
+}  // namespace
+
+JSObjectPtr variant::toPageObject() const {
+  if (std::holds_alternative<std::shared_ptr<const VariantMap>>(m_value)) return std::make_shared<PlainPageObject>();
+  return ownKind<JSObjectPtr>(detail::TypeName<JSObjectPtr>());
 }
 
 }  // namespace FB
