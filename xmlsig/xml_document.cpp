@@ -7,6 +7,7 @@
 
 #include "common/ardel_exception.h"
 #include "common/base64.h"
+#include "xmlsig/entity_expansion.h"
 #include "xmlsig/xpath_queries.h"
 
 namespace xml_signature {
@@ -28,6 +29,8 @@ DocObjPtr ReadDocument(const std::string& utf8) {
 DocObjPtr ParseDocument(const std::string& utf8, int failureLine) {
   DocObjPtr document = ReadDocument(utf8);
   if (!document) throw ArdelLibXml2Exception(failureLine, "xmlReadMemory");
+  // Before anything writes the references out in full.
+  RequireModestEntityExpansion(*document, utf8.size());
   return document;
 }
 

@@ -21,7 +21,9 @@ DocObjPtr ReadDocument(const std::string& utf8);
 // ParseDocument parses UTF-8 text; an encoding declaration in it decides how
 // the bytes are read. Indentation between elements is dropped. Nothing is
 // fetched: no external DTD, no external entity, no network. A text that is
-// no document throws ArdelLibXml2Exception (failureLine, "xmlReadMemory").
+// no document throws ArdelLibXml2Exception (failureLine, "xmlReadMemory");
+// one whose entity references stand for far more text than it holds throws
+// ArdelException (see RequireModestEntityExpansion).
 DocObjPtr ParseDocument(const std::string& utf8, int failureLine);
 
 // NewDocumentBeside makes an empty document for nodes moved out of `source`.

@@ -9,10 +9,14 @@
 #include <fstream>
 
 #include "common/text_conversion.h"
+#include "support/user_language.h"
 #include "xmlsig/xml_handles.h"
 #include "xml_plugin_fixture.h"
 
 namespace {
+
+using test_support::InLanguage;
+using test_support::Language;
 
 constexpr char kSecret[] = "SECRET-7f3a91";
 
@@ -64,6 +68,23 @@ std::string Laughs() {
     dtd += "\">";
   }
   return dtd + "]><r>&a9;</r>";
+}
+
+// `count` references to the entity `name`.
+std::string References(const char* name, int count) {
+  std::string references;
+  for (int i = 0; i < count; ++i) references += std::string("&") + name + ";";
+  return references;
+}
+
+// The declaration of an internal entity.
+std::string Entity(const char* name, const std::string& text) {
+  return std::string("<!ENTITY ") + name + " \"" + text + "\">";
+}
+
+// A document declaring `declarations` (entities) with `body` as its root's content.
+std::string WithEntities(const std::string& declarations, const std::string& body) {
+  return "<!DOCTYPE r [" + declarations + "]><r>" + body + "</r>";
 }
 
 std::string Nested(int depth) {
@@ -149,6 +170,57 @@ TEST_F(HostileInputTest, NothingIsFetchedPrintedOrLeaked) {
   const DocObjPtr loaded(xmlReadMemory(external.data(), static_cast<int>(external.size()), nullptr, nullptr,
                                        XML_PARSE_DTDLOAD | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   EXPECT_EQ(control.count(), 1);
+}
+
+// The parser keeps entity references as they stand, so a small document can
+// stand for gigabytes of canonical text. What stays in proportion to its
+// input signs and verifies as ever; the rest fails at once.
+TEST_F(HostileInputTest, EntityReferencesThatGrowTheDocumentFarAreRefused) {
+  const std::string longEntity = Entity("a", std::string(100000, 'x'));
+  const std::string signatureValueOf =
+      std::string("<ds:Signature xmlns:ds=\"") + kDsNamespace + "\"><ds:SignedInfo/><ds:SignatureValue>";
+  const struct {
+    const char* what;
+    std::string document;
+    bool refused;
+  } cases[] = {
+      {"a modest entity in an attribute",
+       WithEntities(Entity("a", std::string(100, 'x')), "<e v=\"" + References("a", 100) + "\"/>"), false},
+      // A megabyte and more of growth, but less than five times the text.
+      {"growth in proportion to a long document",
+       WithEntities(Entity("a", std::string(1000, 'x')),
+                    "<e v=\"" + References("a", 1200) + "\">" + std::string(300000, 'p') + "</e>"),
+       false},
+      {"a long entity in an attribute, many times",
+       WithEntities(longEntity, "<e v=\"" + References("a", 1000) + "\"/>"), true},
+      // Few references each time, or the parser's own count of them refuses it.
+      {"an entity of entities",
+       WithEntities(Entity("a", std::string(10000, 'x')) + Entity("b", References("a", 10)),
+                    "<e v=\"" + References("b", 20) + "\"/>"),
+       true},
+      {"a long entity in a signature value, many times",
+       WithEntities(longEntity, signatureValueOf + References("a", 1000) + "</ds:SignatureValue></ds:Signature>"),
+       true},
+  };
+  const std::string signature = signatureValueOf + "AAAA</ds:SignatureValue></ds:Signature>";
+  for (Language language : {Language::Russian, Language::English}) {
+    if (!test_support::UseLanguage(language)) continue;
+    SCOPED_TRACE(test_support::LanguageName(language));
+    const std::string refusal = InLanguage(language, "Ссылки на сущности раскрывают документ сверх допустимого размера",
+                                           "Entity references expand the document beyond the allowed size");
+    const std::string id = openSession();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (c.refused) {
+        std::string withSignature = c.document;
+        withSignature.insert(withSignature.find("<r>") + 3, signature);
+        EXPECT_EQ(signFailure(id, c.document), refusal);
+        EXPECT_EQ(verifyFailure(id, withSignature), refusal);
+      } else {
+        EXPECT_EQ(verify(id, sign(id, c.document)), FB::VariantList{AcceptedByFake()});
+      }
+    }
+  }
 }
 
 }  // namespace
