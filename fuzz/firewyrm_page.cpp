@@ -42,7 +42,7 @@ void FireWyrmPage::Receive(void* context, const char* message, size_t length) {
 }
 
 void FireWyrmPage::deliverText(const std::string& text) {
-  if (m_deliver(text.data(), text.size()) != FIREWYRM_OK) std::abort();
+  if (m_deliver(text.data(), text.size(), nullptr, nullptr) != FIREWYRM_OK) std::abort();
 }
 
 std::vector<Json::Value> FireWyrmPage::take() {

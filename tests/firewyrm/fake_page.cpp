@@ -49,7 +49,7 @@ void FakePage::Receive(void* context, const char* message, size_t length) {
 
 std::int32_t FakePage::deliverText(const std::string& text) {
   if (!m_deliver) return FIREWYRM_NOT_INITIALIZED;
-  return m_deliver(text.data(), text.size());
+  return m_deliver(text.data(), text.size(), nullptr, nullptr);
 }
 
 std::int64_t FakePage::post(Json::Value request) {

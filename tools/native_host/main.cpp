@@ -84,6 +84,9 @@ void ReadPage(Host& host, std::size_t bound) {
   host.inbox.close();
 }
 
+// The binding has read the message: its text goes at once.
+void FreeText(void* text) { std::string().swap(*static_cast<std::string*>(text)); }
+
 void Run(const native_host::PluginLibrary& library, std::size_t bound) {
   Host host;
   FireWyrmDeliverFunction deliver = nullptr;
@@ -92,10 +95,11 @@ void Run(const native_host::PluginLibrary& library, std::size_t bound) {
   }
   std::thread reader(ReadPage, std::ref(host), bound);
   while (auto message = host.inbox.pop()) {
-    const int32_t delivered = deliver(message->data(), message->size());
+    const std::size_t size = message->size();
+    const int32_t delivered = deliver(message->data(), size, &FreeText, &*message);
     if (delivered != FIREWYRM_OK) {
-      std::cerr << "velk_native_host: the plug-in library could not take a message of " << message->size()
-                << " bytes (" << delivered << ")\n";
+      std::cerr << "velk_native_host: the plug-in library could not take a message of " << size << " bytes ("
+                << delivered << ")\n";
     }
   }
   library.finit()();

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -31,13 +32,41 @@ namespace detail {
 [[noreturn]] void ThrowTooManyArguments(std::size_t expected);
 [[noreturn]] void ThrowInvalidConversion(const bad_variant_cast& failure, std::size_t position);
 
+// An argument as the member gets it: narrow text that the page gave as such
+// is lent by the page's value, not copied, since a call's data may be large.
+template <typename T>
+class Argument {
+ public:
+  explicit Argument(T value) : m_value(std::move(value)) {}
+  const T& get() const { return m_value; }
+
+ private:
+  T m_value;
+};
+
+template <>
+class Argument<std::string> {
+ public:
+  explicit Argument(const std::string* lent) : m_lent(lent) {}
+  explicit Argument(std::string value) : m_own(std::move(value)) {}
+  const std::string& get() const { return m_lent ? *m_lent : m_own; }
+
+ private:
+  const std::string* m_lent = nullptr;
+  std::string m_own;
+};
+
 // Argument `position` (from 1) of a member with `count` parameters, as T.
 template <typename T>
-T ConvertArgument(const VariantList& args, std::size_t position, std::size_t count) {
+Argument<T> ConvertArgument(const VariantList& args, std::size_t position, std::size_t count) {
   if (position == count && args.size() > count) ThrowTooManyArguments(count);
   if (args.size() < position) ThrowMissingArgument(position);
+  const variant& arg = args[position - 1];
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (const std::string* text = arg.text_if()) return Argument<T>(text);
+  }
   try {
-    return args[position - 1].convert_cast<T>();
+    return Argument<T>(arg.convert_cast<T>());
   } catch (const bad_variant_cast& failure) {
     ThrowInvalidConversion(failure, position);
   }
@@ -81,10 +110,10 @@ class MethodWrapper {
   template <std::size_t... Index>
   R call(const VariantList& args, std::index_sequence<Index...>) const {
     // A braced list converts left to right, so the first failing position reports.
-    std::tuple<std::decay_t<Args>...> values{
+    std::tuple<Argument<std::decay_t<Args>>...> values{
         ConvertArgument<std::decay_t<Args>>(args, Index + 1, sizeof...(Args))...};
     static_cast<void>(args);  // unused without parameters
-    return (m_object->*m_member)(std::get<Index>(values)...);
+    return (m_object->*m_member)(std::get<Index>(values).get()...);
   }
 
   Object* m_object;

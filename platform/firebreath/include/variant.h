@@ -173,6 +173,9 @@ class variant {
 
   bool empty() const { return std::holds_alternative<std::monostate>(m_value); }
 
+  // The narrow text held, without conversion; null for any other kind.
+  const std::string* text_if() const { return std::get_if<std::string>(&m_value); }
+
   // The readable name of the kind held: "empty", "bool", "int", "std::string"...
   const char* get_type_name() const;
 

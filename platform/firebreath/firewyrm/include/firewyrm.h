@@ -34,11 +34,18 @@ extern "C" {
  * deliver from inside the call. */
 typedef void (*FireWyrmSendFunction)(void* context, const char* message, size_t length);
 
+/* The host's, optional: told, at most once during delivery and before the
+ * plug-in acts on the message, that the library reads the message's bytes
+ * no more, so that the host can free them then rather than after the call. */
+typedef void (*FireWyrmMessageReadFunction)(void* token);
+
 /* The library's: takes one message from the page. One at a time, never from
- * inside the send function. Answers FIREWYRM_OK (a malformed message is
- * answered by an error message, not by the result), FIREWYRM_NOT_INITIALIZED
- * or FIREWYRM_FAILED. */
-typedef int32_t (*FireWyrmDeliverFunction)(const char* message, size_t length);
+ * inside the send function. `read` (may be null) is called with `token` as
+ * said above. Answers FIREWYRM_OK (a malformed message is answered by an
+ * error message, not by the result), FIREWYRM_NOT_INITIALIZED or
+ * FIREWYRM_FAILED. */
+typedef int32_t (*FireWyrmDeliverFunction)(const char* message, size_t length, FireWyrmMessageReadFunction read,
+                                           void* token);
 
 /* Starts the binding: `send` and `context` carry its messages to the page,
  * and `*deliver` receives the function that carries the page's to it. One

@@ -32,15 +32,19 @@ void TearDown(const FB::PluginCorePtr& plugin, const FB::BrowserHostPtr& host) {
 Binding::Binding(FB::FactoryBasePtr factory, Outbox::SendFunction send)
     : m_factory(std::move(factory)), m_outbox(std::move(send)) {}
 
-void Binding::deliver(std::string_view text) {
-  Json::Value message;
+void Binding::deliver(std::string_view text, const std::function<void()>& textRead) {
+  std::optional<ParsedMessage> parsed;
   try {
-    message = ParseMessage(text);
+    parsed.emplace(ParseMessage(text));
   } catch (const MessageError& failure) {
     refuseUnreadable(OutlineMessage(text), failure.what());
     return;
   }
-  if (message.isMember("reply")) {
+  // The message keeps what it needs: the host may free the text, which for
+  // a large call is as large as its data, before the plug-in works on it.
+  if (textRead) textRead();
+  ParsedMessage& message = *parsed;
+  if (message.json.isMember("reply")) {
     handleReply(message);
   } else {
     handleRequest(message);
@@ -56,8 +60,8 @@ void Binding::refuseUnreadable(const MessageOutline& outline, const std::string&
   send(ErrorReply(outline.id ? Json::Value(Json::Int64(*outline.id)) : Json::Value(), why));
 }
 
-void Binding::handleRequest(const Json::Value& request) {
-  const Json::Value& id = request["id"];
+void Binding::handleRequest(ParsedMessage& request) {
+  const Json::Value& id = request.json["id"];
   if (!IsInteger(id)) {
     send(ErrorReply(Json::Value(), "Malformed message: \"id\" must be an integer"));
     return;
@@ -69,7 +73,7 @@ void Binding::handleRequest(const Json::Value& request) {
   }
 }
 
-Binding::Answer Binding::dispatch(const Json::Value& request) {
+Binding::Answer Binding::dispatch(ParsedMessage& request) {
   const std::string command = TextField(request, "cmd");
   if (command == "create") return create(request);
   if (command == "destroy") return destroy(request);
@@ -132,7 +136,7 @@ void Binding::send(const Json::Value& message) {
   }
 }
 
-Binding::Answer Binding::create(const Json::Value& request) {
+Binding::Answer Binding::create(ParsedMessage& request) {
   const std::string mimetype = TextField(request, "mimetype");
   const FB::PluginCorePtr plugin = m_factory->createPlugin(mimetype);
   if (!plugin) throw MessageError("No plug-in for the MIME type " + mimetype);
@@ -157,8 +161,8 @@ Binding::Answer Binding::create(const Json::Value& request) {
   return Answer{instance, FB::Promise<FB::variant>(created)};
 }
 
-Binding::Answer Binding::destroy(const Json::Value& request) {
-  const std::int64_t id = IntegerField(request, "instance");
+Binding::Answer Binding::destroy(ParsedMessage& request) {
+  const std::int64_t id = IntegerField(request.json, "instance");
   Instance instance;
   std::vector<FB::Deferred<FB::variant>> unanswered;
   {
@@ -182,52 +186,53 @@ Binding::Answer Binding::destroy(const Json::Value& request) {
   return Answer{0, FB::Promise<FB::variant>(FB::variant())};
 }
 
-Binding::Answer Binding::invoke(const Json::Value& request) {
-  const auto [object, instance] = scriptObject(IntegerField(request, "object"));
+Binding::Answer Binding::invoke(ParsedMessage& request) {
+  const auto [object, instance] = scriptObject(IntegerField(request.json, "object"));
   const std::string name = TextField(request, "name");
-  const Json::Value& args = request["args"];
+  const Json::Value& args = request.json["args"];
   if (!args.isNull() && !args.isArray()) throw MessageError("Malformed message: \"args\" must be a list");
   InstanceObjects objects(*this, instance);
   FB::VariantList values;
-  for (const Json::Value& arg : args) values.push_back(FromWire(arg, objects));
+  for (const Json::Value& arg : args) values.push_back(FromWire(arg, objects, request.texts));
   return Answer{instance, object->Invoke(name, values), object};
 }
 
-Binding::Answer Binding::getProperty(const Json::Value& request) {
-  const auto [object, instance] = scriptObject(IntegerField(request, "object"));
+Binding::Answer Binding::getProperty(ParsedMessage& request) {
+  const auto [object, instance] = scriptObject(IntegerField(request.json, "object"));
   return Answer{instance, object->GetProperty(TextField(request, "name"))};
 }
 
-Binding::Answer Binding::setProperty(const Json::Value& request) {
-  const auto [object, instance] = scriptObject(IntegerField(request, "object"));
+Binding::Answer Binding::setProperty(ParsedMessage& request) {
+  const auto [object, instance] = scriptObject(IntegerField(request.json, "object"));
   const std::string name = TextField(request, "name");
   InstanceObjects objects(*this, instance);
-  object->SetProperty(name, FromWire(request["value"], objects));
+  object->SetProperty(name, FromWire(request.json["value"], objects, request.texts));
   return Answer{instance, FB::Promise<FB::variant>(FB::variant())};
 }
 
-Binding::Answer Binding::release(const Json::Value& request) {
-  const std::int64_t id = IntegerField(request, "object");
-  giveBack(id, request.isMember("count") ? IntegerField(request, "count") : 1);
+Binding::Answer Binding::release(ParsedMessage& request) {
+  const std::int64_t id = IntegerField(request.json, "object");
+  giveBack(id, request.json.isMember("count") ? IntegerField(request.json, "count") : 1);
   return Answer{0, FB::Promise<FB::variant>(FB::variant())};
 }
 
-void Binding::handleReply(const Json::Value& reply) {
-  const Json::Value& id = reply["reply"];
+void Binding::handleReply(ParsedMessage& reply) {
+  const Json::Value& id = reply.json["reply"];
   if (!IsInteger(id)) return;  // nothing to match; answering a reply could loop
   auto pending = takePendingCall(id.asInt64());
   if (!pending) return;  // a release, or a call already failed
   PendingCall& call = *pending;
-  if (reply.isMember("error")) {
-    const Json::Value& error = reply["error"];
+  if (reply.json.isMember("error")) {
+    const Json::Value& error = reply.json["error"];
     const bool hasText = error.isObject() && error["message"].isString();
-    call.answer.reject(FB::script_error(hasText ? error["message"].asString() : "The page failed without a message"));
+    call.answer.reject(
+        FB::script_error(hasText ? reply.texts.text(error["message"]) : "The page failed without a message"));
     return;
   }
   FB::variant value;
   try {
     InstanceObjects objects(*this, call.instance);
-    value = FromWire(reply["value"], objects);
+    value = FromWire(reply.json["value"], objects, reply.texts);
   } catch (...) {
     call.answer.reject(std::current_exception());
     return;

@@ -10,6 +10,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json_messages.h"
 #include "message_outline.h"
 #include "outbox.h"
 #include "page_object.h"
@@ -30,7 +32,9 @@ class Binding final : public PageCalls, public std::enable_shared_from_this<Bind
   Binding(FB::FactoryBasePtr factory, Outbox::SendFunction send);
 
   // One message from the page; every request is answered, now or later.
-  void deliver(std::string_view message);
+  // `textRead`, if set, is called once the binding no longer reads
+  // `message`, before the plug-in acts on it.
+  void deliver(std::string_view message, const std::function<void()>& textRead = {});
   // Sends nothing more, destroys every instance and fails the calls into the
   // page that it has not answered.
   void finish();
@@ -62,15 +66,15 @@ class Binding final : public PageCalls, public std::enable_shared_from_this<Bind
 
   // Answers what can be found of a message that cannot be read.
   void refuseUnreadable(const MessageOutline& outline, const std::string& why);
-  void handleRequest(const Json::Value& request);
-  void handleReply(const Json::Value& reply);
-  Answer dispatch(const Json::Value& request);
-  Answer create(const Json::Value& request);
-  Answer destroy(const Json::Value& request);
-  Answer invoke(const Json::Value& request);
-  Answer getProperty(const Json::Value& request);
-  Answer setProperty(const Json::Value& request);
-  Answer release(const Json::Value& request);
+  void handleRequest(ParsedMessage& request);
+  void handleReply(ParsedMessage& reply);
+  Answer dispatch(ParsedMessage& request);
+  Answer create(ParsedMessage& request);
+  Answer destroy(ParsedMessage& request);
+  Answer invoke(ParsedMessage& request);
+  Answer getProperty(ParsedMessage& request);
+  Answer setProperty(ParsedMessage& request);
+  Answer release(ParsedMessage& request);
 
   std::optional<PendingCall> takePendingCall(std::int64_t id);
 

@@ -4,6 +4,7 @@
 
 #include <FactoryBase.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -20,12 +21,14 @@ std::shared_ptr<firewyrm::Binding> CurrentBinding() {
   return g_binding;
 }
 
-int32_t Deliver(const char* message, size_t length) {
+int32_t Deliver(const char* message, size_t length, FireWyrmMessageReadFunction read, void* token) {
   if (message == nullptr && length != 0) return FIREWYRM_INVALID_ARGUMENT;
   try {
     const auto binding = CurrentBinding();
     if (!binding) return FIREWYRM_NOT_INITIALIZED;
-    binding->deliver(std::string_view(message == nullptr ? "" : message, length));
+    std::function<void()> textRead;
+    if (read != nullptr) textRead = [read, token] { read(token); };
+    binding->deliver(std::string_view(message == nullptr ? "" : message, length), textRead);
     return FIREWYRM_OK;
   } catch (...) {
     return FIREWYRM_FAILED;

@@ -32,23 +32,22 @@ std::unique_ptr<Json::StreamWriter> MakeWriter() {
 
 }  // namespace
 
-Json::Value ParseMessage(std::string_view text) {
+ParsedMessage ParseMessage(std::string_view text) {
   if (!FB::detail::IsUtf8(text)) throw MessageError("Malformed message: not UTF-8");
   const MessageError notAnObject("Malformed message: not one JSON object");
   // JsonCpp lets comments, a byte-order mark and unpaired surrogate halves
   // through, and throws past its depth limit.
   if (!OutlineMessage(text).acceptable) throw notAnObject;
-  const LongTexts longTexts(text);
-  const std::string_view reduced = longTexts.message();
-  Json::Value message;
+  ParsedMessage message{Json::Value(), LongTexts(text)};
+  const std::string_view reduced = message.texts.message();
   std::string errors;
   bool parsed = false;
   try {
-    parsed = MakeReader()->parse(reduced.data(), reduced.data() + reduced.size(), &message, &errors);
+    parsed = MakeReader()->parse(reduced.data(), reduced.data() + reduced.size(), &message.json, &errors);
   } catch (const std::exception&) {
   }
-  if (!parsed || !message.isObject()) throw notAnObject;
-  longTexts.restore(message);
+  if (!parsed || !message.json.isObject()) throw notAnObject;
+  message.texts.forgetMessage();
   return message;
 }
 
@@ -70,10 +69,10 @@ std::int64_t IntegerField(const Json::Value& message, const char* name) {
   return field.asInt64();
 }
 
-std::string TextField(const Json::Value& message, const char* name) {
-  const Json::Value& field = message[name];
+std::string TextField(const ParsedMessage& message, const char* name) {
+  const Json::Value& field = message.json[name];
   if (!field.isString()) throw MessageError(std::string("Malformed message: \"") + name + "\" must be a text");
-  return field.asString();
+  return message.texts.text(field);
 }
 
 Json::Value ValueReply(const Json::Value& requestId, Json::Value value) {

@@ -167,56 +167,49 @@ std::string Written(const Json::Value& message, Json::StreamWriter& writer) {
 
 }  // namespace
 
-// JsonCpp skips comments even in strict mode, and a quote inside one is no
-// text: a message with a slash outside its texts keeps all of them.
 LongTexts::LongTexts(std::string_view message) : m_message(message) {
   size_t copied = 0;  // how much of the message m_reduced holds
   size_t outside = 0;  // where the part between texts starts
   for (size_t open = message.find('"'); open != kNone; open = message.find('"', outside)) {
-    if (message.substr(outside, open - outside).find('/') != kNone) {
-      abandon();
-      return;
-    }
     const size_t start = open + 1;
     const Literal literal = LiteralAt(message, start);
     if (literal.end == kNone) break;
     if (literal.takeable && literal.end - start >= kLongText && !IsKey(message, literal.end)) {
       m_reduced.append(message.substr(copied, start - copied));
       m_reduced += kPlaceholderMark;
-      m_reduced += std::to_string(m_taken.size());
-      m_taken.push_back(Taken{message.substr(start, literal.end - start), literal.escaped});
+      m_reduced += std::to_string(m_texts.size());
+      const std::string_view content = message.substr(start, literal.end - start);
+      m_texts.push_back(literal.escaped ? Unescape(content) : std::string(content));
       copied = literal.end;
     }
     outside = literal.end + 1;
   }
-  if (message.substr(outside).find('/') != kNone) {
-    abandon();
-  } else if (!m_taken.empty()) {
-    m_reduced.append(message.substr(copied));
-  }
+  if (!m_texts.empty()) m_reduced.append(message.substr(copied));
 }
 
-void LongTexts::abandon() {
-  m_reduced.clear();
-  m_taken.clear();
+void LongTexts::forgetMessage() {
+  m_message = {};
+  m_reduced = std::string();
 }
 
-Json::Value LongTexts::valueOf(const Taken& taken) const {
-  if (!taken.escaped) return Json::Value(taken.content.data(), taken.content.data() + taken.content.size());
-  const std::string text = Unescape(taken.content);
-  return Json::Value(text.data(), text.data() + text.size());
-}
-
-void LongTexts::restore(Json::Value& parsed) const {
-  if (m_taken.empty()) return;
-  if (parsed.isArray() || parsed.isObject()) {
-    for (Json::Value& member : parsed) restore(member);
-    return;
-  }
+long LongTexts::placeholderIndex(const Json::Value& value) const {
   const char* begin = nullptr;
   const char* end = nullptr;
-  if (!parsed.isString() || !parsed.getString(&begin, &end) || begin == end || *begin != kPlaceholderMark) return;
-  parsed = valueOf(m_taken[std::stoul(std::string(begin + 1, end))]);
+  if (m_texts.empty() || !value.isString() || !value.getString(&begin, &end) || begin == end ||
+      *begin != kPlaceholderMark) {
+    return -1;
+  }
+  return std::stol(std::string(begin + 1, end));
+}
+
+std::string LongTexts::text(const Json::Value& value) const {
+  const long index = placeholderIndex(value);
+  return index < 0 ? value.asString() : m_texts[static_cast<size_t>(index)];
+}
+
+std::string LongTexts::take(const Json::Value& value) {
+  const long index = placeholderIndex(value);
+  return index < 0 ? value.asString() : std::move(m_texts[static_cast<size_t>(index)]);
 }
 
 std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& writer) {

@@ -17,29 +17,28 @@ namespace firewyrm {
 class LongTexts {
  public:
   // Takes out every long text value (never a key: duplicates must still be
-  // found) whose escapes, if any, are all \" \\ \/ \b \f \n \r or \t.
-  // `message` must outlive the object.
+  // found) whose escapes, if any, are all \" \\ \/ \b \f \n \r or \t, and
+  // keeps a copy of each: `message` may go once the object is made.
   explicit LongTexts(std::string_view message);
 
-  // The message for JsonCpp, a placeholder in place of each text taken.
+  // The message for JsonCpp, a placeholder in place of each text taken;
+  // valid while `message` is.
   std::string_view message() const { return m_reduced.empty() ? m_message : std::string_view(m_reduced); }
+  // The reduced message is read: gives its memory back.
+  void forgetMessage();
 
-  // Puts each text back in place of its placeholder in what JsonCpp read.
-  void restore(Json::Value& parsed) const;
+  // A text value of what JsonCpp read, the taken text for a placeholder.
+  std::string text(const Json::Value& value) const;
+  // The same, moving a taken text out: each placeholder is taken once.
+  std::string take(const Json::Value& value);
 
  private:
-  struct Taken {
-    std::string_view content;  // between the quotes, as written
-    bool escaped;
-  };
-
-  Json::Value valueOf(const Taken& taken) const;
-  // Leaves the message whole.
-  void abandon();
+  // The index of the text a placeholder stands for, or -1.
+  long placeholderIndex(const Json::Value& value) const;
 
   std::string_view m_message;
   std::string m_reduced;
-  std::vector<Taken> m_taken;
+  std::vector<std::string> m_texts;
 };
 
 // WriteWithLongTexts: what `writer` writes for `message`, the long texts it

@@ -27,22 +27,23 @@ Json::Value MapToWire(const FB::VariantMap& map, WireObjects& objects) {
   return wrapper;
 }
 
-FB::variant MapFromWire(const Json::Value& members, WireObjects& objects) {
+FB::variant MapFromWire(const Json::Value& members, WireObjects& objects, LongTexts& texts) {
   FB::VariantMap map;
   for (auto member = members.begin(); member != members.end(); ++member) {
-    map.emplace(member.name(), FromWire(*member, objects));
+    map.emplace(member.name(), FromWire(*member, objects, texts));
   }
   return map;
 }
 
-FB::variant ReferenceFromWire(const Json::Value& reference, WireObjects& objects) {
+FB::variant ReferenceFromWire(const Json::Value& reference, WireObjects& objects, const LongTexts& texts) {
   const Json::Value& side = reference[kReferenceKey];
   const Json::Value& id = reference["id"];
   if (reference.size() != 2 || !side.isString() || !IsInteger(id)) {
     throw MessageError("Malformed message: an object reference needs \"$ref\" and \"id\"");
   }
-  if (side.asString() == kScriptSide) return objects.scriptObject(id.asInt64());
-  if (side.asString() == kPageSide) return objects.pageObject(id.asInt64());
+  const std::string sideText = texts.text(side);
+  if (sideText == kScriptSide) return objects.scriptObject(id.asInt64());
+  if (sideText == kPageSide) return objects.pageObject(id.asInt64());
   throw MessageError("Malformed message: an object reference is \"plugin\" or \"page\"");
 }
 
@@ -87,7 +88,7 @@ Json::Value ToWire(const FB::variant& value, WireObjects& objects) {
   throw std::logic_error(std::string("No JSON form for ") + value.get_type_name());
 }
 
-FB::variant FromWire(const Json::Value& value, WireObjects& objects) {
+FB::variant FromWire(const Json::Value& value, WireObjects& objects, LongTexts& texts) {
   switch (value.type()) {
     case Json::nullValue:
       return FB::variant();
@@ -100,20 +101,20 @@ FB::variant FromWire(const Json::Value& value, WireObjects& objects) {
     case Json::realValue:
       return value.asDouble();
     case Json::stringValue:
-      return value.asString();
+      return texts.take(value);
     case Json::arrayValue: {
       FB::VariantList list;
       list.reserve(value.size());
-      for (const Json::Value& element : value) list.push_back(FromWire(element, objects));
+      for (const Json::Value& element : value) list.push_back(FromWire(element, objects, texts));
       return list;
     }
     case Json::objectValue:
-      if (value.isMember(kReferenceKey)) return ReferenceFromWire(value, objects);
+      if (value.isMember(kReferenceKey)) return ReferenceFromWire(value, objects, texts);
       if (value.size() == 1 && value.isMember(kMapKey)) {
         if (!value[kMapKey].isObject()) throw MessageError("Malformed message: \"$map\" must hold an object");
-        return MapFromWire(value[kMapKey], objects);
+        return MapFromWire(value[kMapKey], objects, texts);
       }
-      return MapFromWire(value, objects);
+      return MapFromWire(value, objects, texts);
   }
   throw std::logic_error("Unknown JSON kind");
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "long_texts.h"
+
 namespace firewyrm {
 
 inline constexpr const char* kScriptSide = "plugin";
@@ -34,7 +36,8 @@ Json::Value Reference(const char* side, std::int64_t id);
 
 // Non-finite doubles become what JsonCpp writes for them (null, ±1e+9999).
 Json::Value ToWire(const FB::variant& value, WireObjects& objects);
-// Throws MessageError for a malformed reference or wrapper.
-FB::variant FromWire(const Json::Value& value, WireObjects& objects);
+// Throws MessageError for a malformed reference or wrapper. Long texts are
+// moved out of `texts`: each value is read once.
+FB::variant FromWire(const Json::Value& value, WireObjects& objects, LongTexts& texts);
 
 }  // namespace firewyrm
