@@ -10,13 +10,12 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { chromium } from "playwright-core";
-
-import { extensionArgs, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
+import { chromiumPath, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
+import { chooseSystem, connect, openSession, signText } from "../../tools/demo_page_user.mjs";
+import { launchHeadless } from "../../tools/headless_chromium.mjs";
 import { serveWeb } from "../../tools/web_server.mjs";
 
 const hostPath = realpathSync(process.env.VELK_HOST ?? "build/linux/host/velk_native_host");
-const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
 
 let userDataDir;
 let server;
@@ -69,19 +68,13 @@ function failureOf(name, ...args) {
 }
 
 before(async () => {
-  assert.ok(existsSync(chromiumPath), `no Chromium at ${chromiumPath} (Debian's chromium package)`);
+  assert.ok(existsSync(chromiumPath()), `no Chromium at ${chromiumPath()} (Debian's chromium package)`);
   userDataDir = freshProfile(hostPath);
   const served = await serveWeb(webDir);
   server = served.server;
-  // Extensions run in the new headless mode only.
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: chromiumPath,
-    headless: false,
-    args: ["--headless=new", ...extensionArgs],
-  });
+  context = await launchHeadless(userDataDir);
   page = await context.newPage();
-  await page.goto(`${served.url}demo/`);
-  await page.locator("#status", { hasText: "Connected: plug-in" }).waitFor({ timeout: 30000 });
+  await connect(page, `${served.url}demo/`);
 });
 
 after(async () => {
@@ -94,18 +87,12 @@ after(async () => {
 describe("the demo page", { timeout: 60000 }, () => {
   for (const system of ["GOST", "RSA"]) {
     test(`signs a typed text with ${system}, and openssl accepts the signature`, async () => {
-      await page.selectOption("#system", system);
-      // The profiles of the system, then its session on the default profile.
-      await page.waitForFunction(() => document.querySelectorAll("#profile option").length > 1);
-      await page.click("#open");
-      await page.locator("#status", { hasText: `A ${system} session is open.` }).waitFor();
-      assert.match(await page.textContent("#certificate"), /^DN: CN=.+\nIssuer: /);
+      assert.ok((await chooseSystem(page, system)).includes("My"));
+      assert.match(await openSession(page), /^DN: CN=.+\nIssuer: /);
+      assert.equal(await page.textContent("#status"), `A ${system} session is open.`);
 
       const text = `Платёж №7 (${system}): 1 000 ₽ — ok`;
-      await page.fill("#text", text);
-      await page.click("#sign");
-      await page.locator("#status", { hasText: "Signed." }).waitFor();
-      const signature = await page.textContent("#signature");
+      const signature = await signText(page, text);
       assert.match(signature, /^[A-Za-z0-9+/]+=*$/);
       opensslVerifies(system, signature, Buffer.from(text, "utf8"));
     });
