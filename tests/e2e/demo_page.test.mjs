@@ -67,6 +67,12 @@ function failureOf(name, ...args) {
   );
 }
 
+// Which of the page's controls the user can use.
+function enabledControls() {
+  return page.evaluate(() =>
+    Object.fromEntries(["system", "profile", "open", "sign"].map((id) => [id, !document.getElementById(id).disabled])));
+}
+
 before(async () => {
   assert.ok(existsSync(chromiumPath()), `no Chromium at ${chromiumPath()} (Debian's chromium package)`);
   userDataDir = freshProfile(hostPath);
@@ -98,6 +104,31 @@ describe("the demo page", { timeout: 60000 }, () => {
     });
   }
 
+  test("shows a running call and holds every control until it ends", async () => {
+    await openSession(page);
+    const [host] = hostsOfThisBrowser();
+    // A stopped host keeps the call running for as long as the test looks.
+    process.kill(host, "SIGSTOP");
+    try {
+      await page.click("#sign");
+      await page.locator("#status", { hasText: "Signing…" }).waitFor();
+      assert.deepEqual(await enabledControls(), { system: false, profile: false, open: false, sign: false });
+    } finally {
+      process.kill(host, "SIGCONT");
+    }
+    await page.locator("#status", { hasText: "Signed." }).waitFor();
+    assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: true });
+  });
+
+  test("a session that fails to open replaces the open one with none", async () => {
+    await openSession(page);
+    // The session opens, but its certificate cannot be read: it is not kept.
+    await page.evaluate(() => document.getElementById("profile").append(new Option("Missing", "Missing")));
+    await assert.rejects(openSession(page, "Missing"));
+    assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: false });
+    assert.equal(await page.textContent("#certificate"), "");
+  });
+
   test("fails calls with the plug-in's own text", async () => {
     const cases = [
       [["GetCertificateInfo", "AAAAAAAAAAAAAAAAAAAAAA=="], "Session ID is not found"],
@@ -123,6 +154,7 @@ describe("the demo page", { timeout: 60000 }, () => {
   });
 
   test("fails a pending call when its host is killed, and works again with a new host", async () => {
+    await openSession(page);
     const [host] = hostsOfThisBrowser();
     assert.ok(host, "the page's host runs");
     // A call that waits on the page's read(), which never answers.
@@ -137,6 +169,8 @@ describe("the demo page", { timeout: 60000 }, () => {
     process.kill(host, "SIGKILL");
     assert.match(await page.evaluate(() => window.pendingRead), /^The plug-in host is gone: it ended \(.+\)$/);
     await page.locator("#status.failed", { hasText: "The plug-in host is gone" }).waitFor();
+    // The page's session lived in that host.
+    assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: false });
 
     assert.deepEqual(await page.evaluate(() => window.velkDemo.call("GetCryptoSystems")), ["GOST", "RSA"]);
     const hosts = hostsOfThisBrowser();
