@@ -1,7 +1,8 @@
-// A fresh Chromium profile with the host's manifest installed, and the flags
-// that load web/extension into it: for the demo in a browser and its tests.
+// The browser, a fresh Chromium profile with the host's manifest installed,
+// and the flags that load web/extension into it: for the demo in a browser
+// and its tests.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
+import { accessSync, constants, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -9,6 +10,21 @@ import { fileURLToPath } from "node:url";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 export const extensionDir = path.join(root, "web", "extension");
 export const webDir = path.join(root, "web");
+
+// The browser: CHROMIUM, else chromium on PATH, else Debian's.
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const folder of (process.env.PATH ?? "").split(path.delimiter).filter(Boolean)) {
+    const candidate = path.join(folder, "chromium");
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // Not in this folder.
+    }
+  }
+  return "/usr/bin/chromium";
+}
 
 // A new user-data folder whose profile may start hostPath.
 export function freshProfile(hostPath) {
@@ -30,3 +46,6 @@ export const extensionArgs = [
   "--disable-sync",
   "--disable-quic",
 ];
+
+// Chromium's sandbox refuses to run as root.
+export const sandboxArgs = process.getuid?.() === 0 ? ["--no-sandbox"] : [];

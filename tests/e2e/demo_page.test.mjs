@@ -11,15 +11,13 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { chromium } from "playwright-core";
-
 import { recordsDocument } from "../../bench/test_data.mjs";
-
-import { extensionArgs, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
+import { chromiumPath, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
+import { chooseSystem, connect, openSession, signText } from "../../tools/demo_page_user.mjs";
+import { launchHeadless } from "../../tools/headless_chromium.mjs";
 import { serveWeb } from "../../tools/web_server.mjs";
 
 const hostPath = realpathSync(process.env.VELK_HOST ?? "build/linux/host/velk_native_host");
-const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
 
 let userDataDir;
 let server;
@@ -85,20 +83,20 @@ function failureOf(name, ...args) {
   );
 }
 
+// Which of the page's controls the user can use.
+function enabledControls() {
+  return page.evaluate(() =>
+    Object.fromEntries(["system", "profile", "open", "sign"].map((id) => [id, !document.getElementById(id).disabled])));
+}
+
 before(async () => {
-  assert.ok(existsSync(chromiumPath), `no Chromium at ${chromiumPath} (Debian's chromium package)`);
+  assert.ok(existsSync(chromiumPath()), `no Chromium at ${chromiumPath()} (Debian's chromium package)`);
   userDataDir = freshProfile(hostPath);
   const served = await serveWeb(webDir);
   server = served.server;
-  // Extensions run in the new headless mode only.
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: chromiumPath,
-    headless: false,
-    args: ["--headless=new", ...extensionArgs],
-  });
+  context = await launchHeadless(userDataDir);
   page = await context.newPage();
-  await page.goto(`${served.url}demo/`);
-  await page.locator("#status", { hasText: "Connected: plug-in" }).waitFor({ timeout: 30000 });
+  await connect(page, `${served.url}demo/`);
 });
 
 after(async () => {
@@ -111,22 +109,41 @@ after(async () => {
 describe("the demo page", { timeout: 60000 }, () => {
   for (const system of ["GOST", "RSA"]) {
     test(`signs a typed text with ${system}, and openssl accepts the signature`, async () => {
-      await page.selectOption("#system", system);
-      // The profiles of the system, then its session on the default profile.
-      await page.waitForFunction(() => document.querySelectorAll("#profile option").length > 1);
-      await page.click("#open");
-      await page.locator("#status", { hasText: `A ${system} session is open.` }).waitFor();
-      assert.match(await page.textContent("#certificate"), /^DN: CN=.+\nIssuer: /);
+      assert.ok((await chooseSystem(page, system)).includes("My"));
+      assert.match(await openSession(page), /^DN: CN=.+\nIssuer: /);
+      assert.equal(await page.textContent("#status"), `A ${system} session is open.`);
 
       const text = `Платёж №7 (${system}): 1 000 ₽ — ok`;
-      await page.fill("#text", text);
-      await page.click("#sign");
-      await page.locator("#status", { hasText: "Signed." }).waitFor();
-      const signature = await page.textContent("#signature");
+      const signature = await signText(page, text);
       assert.match(signature, /^[A-Za-z0-9+/]+=*$/);
       opensslVerifies(system, signature, Buffer.from(text, "utf8"));
     });
   }
+
+  test("shows a running call and holds every control until it ends", async () => {
+    await openSession(page);
+    const [host] = hostsOfThisBrowser();
+    // A stopped host keeps the call running for as long as the test looks.
+    process.kill(host, "SIGSTOP");
+    try {
+      await page.click("#sign");
+      await page.locator("#status", { hasText: "Signing…" }).waitFor();
+      assert.deepEqual(await enabledControls(), { system: false, profile: false, open: false, sign: false });
+    } finally {
+      process.kill(host, "SIGCONT");
+    }
+    await page.locator("#status", { hasText: "Signed." }).waitFor();
+    assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: true });
+  });
+
+  test("a session that fails to open replaces the open one with none", async () => {
+    await openSession(page);
+    // The session opens, but its certificate cannot be read: it is not kept.
+    await page.evaluate(() => document.getElementById("profile").append(new Option("Missing", "Missing")));
+    await assert.rejects(openSession(page, "Missing"));
+    assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: false });
+    assert.equal(await page.textContent("#certificate"), "");
+  });
 
   test("fails calls with the plug-in's own text", async () => {
     const cases = [
@@ -200,6 +217,7 @@ describe("the demo page", { timeout: 60000 }, () => {
   });
 
   test("fails a pending call when its host is killed, and works again with a new host", async () => {
+    await openSession(page);
     const [host] = hostsOfThisBrowser();
     assert.ok(host, "the page's host runs");
     // A call that waits on the page's read(), which never answers.
@@ -214,6 +232,8 @@ describe("the demo page", { timeout: 60000 }, () => {
     process.kill(host, "SIGKILL");
     assert.match(await page.evaluate(() => window.pendingRead), /^The plug-in host is gone: it ended \(.+\)$/);
     await page.locator("#status.failed", { hasText: "The plug-in host is gone" }).waitFor();
+    // The page's session lived in that host.
+    assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: false });
 
     assert.deepEqual(await page.evaluate(() => window.velkDemo.call("GetCryptoSystems")), ["GOST", "RSA"]);
     const hosts = hostsOfThisBrowser();

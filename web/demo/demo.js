@@ -9,10 +9,20 @@ const element = (id) => document.getElementById(id);
 
 let connection = null; // { client, plugin } while the host runs
 let session = null;
+let systemsListed = false;
+let busy = false; // while an action's calls run, no other action starts
 
 function showStatus(text, failed = false) {
   element("status").textContent = text;
   element("status").className = failed ? "failed" : "";
+}
+
+// The controls that start an action, as the page's state allows.
+function showControls() {
+  element("system").disabled = busy || !systemsListed;
+  element("profile").disabled = busy || !systemsListed;
+  element("open").disabled = busy || !systemsListed;
+  element("sign").disabled = busy || session === null;
 }
 
 // The plug-in's root object, connecting (again) when there is no host.
@@ -28,7 +38,7 @@ async function plugin() {
       if (connection === current) {
         connection = null;
         session = null;
-        element("sign").disabled = true;
+        showControls();
         showStatus(`The plug-in host is gone: ${reason}`, true);
       }
     };
@@ -44,11 +54,19 @@ async function call(name, ...args) {
   return (await plugin()).invoke(name, ...args);
 }
 
-async function action(run) {
+// Runs a user's action, showing `running` and holding the controls until it
+// ends; its failure is the status.
+async function action(running, run) {
+  busy = true;
+  showControls();
+  showStatus(running);
   try {
     await run();
   } catch (error) {
     showStatus(error.message, true);
+  } finally {
+    busy = false;
+    showControls();
   }
 }
 
@@ -62,17 +80,21 @@ async function showProfiles() {
   fillSelect(element("profile"), await call("GetProfiles", element("system").value), { withDefault: true });
 }
 
+async function listProfiles() {
+  await showProfiles();
+  showStatus(`The ${element("system").value} profiles are listed.`);
+}
+
 async function openSession() {
   session = null;
-  element("sign").disabled = true;
   element("certificate").textContent = "";
   const system = element("system").value;
-  session = await call("InitSession", system, element("profile").value);
-  const info = await call("GetCertificateInfo", session);
+  const opened = await call("InitSession", system, element("profile").value);
+  const info = await call("GetCertificateInfo", opened);
   element("certificate").textContent = Object.entries(info)
     .map(([key, value]) => `${key}: ${value}`)
     .join("\n");
-  element("sign").disabled = false;
+  session = opened;
   showStatus(`A ${system} session is open.`);
 }
 
@@ -82,15 +104,15 @@ async function sign() {
   showStatus("Signed.");
 }
 
-element("system").addEventListener("change", () => action(showProfiles));
-element("open").addEventListener("click", () => action(openSession));
-element("sign").addEventListener("click", () => action(sign));
+element("system").addEventListener("change", () => action("Listing the profiles…", listProfiles));
+element("open").addEventListener("click", () => action("Opening a session…", openSession));
+element("sign").addEventListener("click", () => action("Signing…", sign));
 
 window.velkDemo = { call, plugin };
 
-action(async () => {
+action("Connecting to the plug-in…", async () => {
   fillSelect(element("system"), await call("GetCryptoSystems"));
   await showProfiles();
-  element("open").disabled = false;
+  systemsListed = true;
   showStatus(`Connected: plug-in ${await (await plugin()).get("version")}.`);
 });
