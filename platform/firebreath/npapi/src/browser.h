@@ -27,6 +27,8 @@ ObjectHandle Retained(NPObject* object);
 struct VariantReleaser {
   void operator()(NPVariant* variant) const { Browser().releasevariantvalue(variant); }
 };
+// A variant the browser filled in, released with it.
+using VariantHandle = std::unique_ptr<NPVariant, VariantReleaser>;
 
 // An NPObject whose browser-allocated memory is the C++ object T.
 template <typename T>
