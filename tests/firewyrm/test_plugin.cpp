@@ -29,6 +29,8 @@ namespace firewyrm_test {
 
 std::atomic<int> TestPluginRecord::shutdowns{0};
 std::atomic<int> TestPluginRecord::countersAlive{0};
+std::atomic<int> TestPluginRecord::libraryStarts{0};
+std::atomic<int> TestPluginRecord::libraryEnds{0};
 
 namespace {
 
@@ -141,6 +143,8 @@ class TestFactory : public FB::FactoryBase {
     if (mimetype != kTestMimeType) return nullptr;
     return std::make_shared<TestPlugin>();
   }
+  void globalPluginInitialize() override { ++TestPluginRecord::libraryStarts; }
+  void globalPluginDeinitialize() override { ++TestPluginRecord::libraryEnds; }
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ inline constexpr const char* kFailureText = "Сбой проверки: ключ
 struct TestPluginRecord {
   static std::atomic<int> shutdowns;
   static std::atomic<int> countersAlive;
+  // The factory's globalPluginInitialize and globalPluginDeinitialize calls.
+  static std::atomic<int> libraryStarts;
+  static std::atomic<int> libraryEnds;
 };
 
 // Resolves the answers of every later(value) call so far with their values,

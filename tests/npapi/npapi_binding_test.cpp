@@ -77,6 +77,7 @@ class NpapiBindingTest : public FakeProviderTest {
   void SetUp() override {
     FakeProviderTest::SetUp();
     browser = npapi_test::BrowserFunctions();
+    plugin.size = sizeof(plugin);
 #ifdef _WIN32
     ASSERT_EQ(NP_GetEntryPoints(&plugin), NPERR_NO_ERROR);
     ASSERT_EQ(NP_Initialize(&browser), NPERR_NO_ERROR);

@@ -10,6 +10,9 @@
 
 namespace npapi {
 
+// HasEveryCall tells whether the table has every function this binding
+// calls; KeepBrowser keeps a copy of a table that has.
+bool HasEveryCall(const NPNetscapeFuncs& functions);
 void KeepBrowser(const NPNetscapeFuncs& functions);
 const NPNetscapeFuncs& Browser();
 
