@@ -161,6 +161,13 @@ int SettleLaterAnswers() {
 
 }  // namespace firewyrm_test
 
+// The description names the MIME type, so a test sees which one the binding asked about.
+std::string FB::FactoryBase::getPluginName(std::string /*mimetype*/) { return firewyrm_test::kTestPluginName; }
+
+std::string FB::FactoryBase::getPluginDescription(std::string mimetype) {
+  return std::string(firewyrm_test::kTestPluginDescription) + mimetype;
+}
+
 std::shared_ptr<FB::FactoryBase> getFactoryInstance() {
   static const auto factory = std::make_shared<firewyrm_test::TestFactory>();
   return factory;

@@ -9,6 +9,9 @@
 namespace firewyrm_test {
 
 inline constexpr const char* kTestMimeType = "application/x-firewyrm-test";
+// The plug-in's name, and its description, which ends with the MIME type asked about.
+inline constexpr const char* kTestPluginName = "FireWyrmTestPlugin";
+inline constexpr const char* kTestPluginDescription = "Test plug-in for ";
 inline constexpr const char* kFailureText = "Сбой проверки: ключ №1 не найден";
 
 // What the tests see of the plug-in beyond its messages.

@@ -281,6 +281,30 @@ TEST_F(NpapiBindingTest, FailureRejectsWithAnErrorObject) {
   }
 }
 
+TEST_F(NpapiBindingTest, TheInstanceAndTheLibraryTellTheirNameAndDescription) {
+  const struct {
+    const char* what;
+    NPP instance;
+    const char* name;
+    const char* description;
+  } rows[] = {
+      {"the instance, for its MIME type", &npp, "VelkBrowserPlugin", "Velk Browser Plugin"},
+      {"the library, for no MIME type", nullptr, "VelkBrowserPlugin", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const char* name = nullptr;
+    const char* description = nullptr;
+    ASSERT_EQ(plugin.getvalue(row.instance, NPPVpluginNameString, &name), NPERR_NO_ERROR);
+    ASSERT_EQ(plugin.getvalue(row.instance, NPPVpluginDescriptionString, &description), NPERR_NO_ERROR);
+    EXPECT_STREQ(name, row.name);
+    EXPECT_STREQ(description, row.description);
+  }
+  NPObject* object = nullptr;
+  EXPECT_EQ(plugin.getvalue(nullptr, NPPVpluginScriptableNPObject, &object), NPERR_INVALID_INSTANCE_ERROR);
+  EXPECT_EQ(object, nullptr);
+}
+
 TEST_F(NpapiBindingTest, UnknownMethodThrowsIntoThePage) {
   NPVariant answer{};
   EXPECT_FALSE(browser.invoke(&npp, root, Identifier("NoSuchMethod"), nullptr, 0, &answer));

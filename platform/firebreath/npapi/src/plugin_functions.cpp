@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "browser.h"
 #include "instance.h"
@@ -34,9 +35,13 @@ void TearDown(const Instance& instance) {
 NPError NewInstance(char* mimeType, NPP npp, uint16_t, int16_t, char*[], char*[], NPSavedData*) {
   if (!npp) return NPERR_INVALID_INSTANCE_ERROR;
   try {
-    const FB::PluginCorePtr plugin = getFactoryInstance()->createPlugin(mimeType ? mimeType : "");
+    const std::string mimetype = mimeType ? mimeType : "";
+    const FB::FactoryBasePtr factory = getFactoryInstance();
+    const FB::PluginCorePtr plugin = factory->createPlugin(mimetype);
     if (!plugin) return NPERR_INVALID_PLUGIN_ERROR;
-    auto instance = std::make_shared<Instance>(Instance{npp, plugin, std::make_shared<FB::BrowserHost>()});
+    auto instance = std::make_shared<Instance>(Instance{npp, plugin, std::make_shared<FB::BrowserHost>(),
+                                                        factory->getPluginName(mimetype),
+                                                        factory->getPluginDescription(mimetype)});
     plugin->setHost(instance->host);
     try {
       plugin->onPluginReady();
@@ -62,15 +67,55 @@ NPError DestroyInstance(NPP npp, NPSavedData** saved) {
   return NPERR_NO_ERROR;
 }
 
-NPError GetValue(NPP npp, NPPVariable variable, void* value) {
+// Without an instance the browser asks about the library itself, for no
+// MIME type in particular.
+const std::string& LibraryName() {
+  static const std::string name = getFactoryInstance()->getPluginName("");
+  return name;
+}
+
+const std::string& LibraryDescription() {
+  static const std::string description = getFactoryInstance()->getPluginDescription("");
+  return description;
+}
+
+// The text stays the plug-in's; the browser only reads it.
+NPError AnswerText(const std::string& text, void* value) {
+  *static_cast<const char**>(value) = text.c_str();
+  return NPERR_NO_ERROR;
+}
+
+NPError AnswerScriptObject(const InstancePtr& instance, void* value) {
+  const FB::JSAPIPtr root = instance->plugin->getRootJSAPI();
+  if (!root) return NPERR_GENERIC_ERROR;
+  *static_cast<NPObject**>(value) = NewScriptObject(instance, root);
+  return NPERR_NO_ERROR;
+}
+
+NPError AnswerQuery(NPP npp, NPPVariable variable, void* value) {
+  if (!npp) {
+    if (variable == NPPVpluginNameString) return AnswerText(LibraryName(), value);
+    if (variable == NPPVpluginDescriptionString) return AnswerText(LibraryDescription(), value);
+    return NPERR_INVALID_INSTANCE_ERROR;
+  }
   const InstancePtr* holder = Holder(npp);
   if (!holder) return NPERR_INVALID_INSTANCE_ERROR;
-  if (variable != NPPVpluginScriptableNPObject || !value) return NPERR_INVALID_PARAM;
+  switch (variable) {
+    case NPPVpluginNameString:
+      return AnswerText((*holder)->name, value);
+    case NPPVpluginDescriptionString:
+      return AnswerText((*holder)->description, value);
+    case NPPVpluginScriptableNPObject:
+      return AnswerScriptObject(*holder, value);
+    default:
+      return NPERR_INVALID_PARAM;
+  }
+}
+
+NPError GetValue(NPP npp, NPPVariable variable, void* value) {
+  if (!value) return NPERR_INVALID_PARAM;
   try {
-    const FB::JSAPIPtr root = (*holder)->plugin->getRootJSAPI();
-    if (!root) return NPERR_GENERIC_ERROR;
-    *static_cast<NPObject**>(value) = NewScriptObject(*holder, root);
-    return NPERR_NO_ERROR;
+    return AnswerQuery(npp, variable, value);
   } catch (const std::bad_alloc&) {
     return NPERR_OUT_OF_MEMORY_ERROR;
   } catch (...) {
