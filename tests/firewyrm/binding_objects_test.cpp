@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "page_messages.h"
 
 namespace {
 
@@ -153,6 +154,12 @@ TEST_F(FireWyrmObjects, AnswersComeWhenTheirPromisesSettle) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0]["reply"], Json::Value(Json::Int64(later)));
   EXPECT_EQ(messages[0]["value"], "Ждали");
+}
+
+TEST_F(FireWyrmObjects, CreateNamesThePluginForItsMimeType) {
+  const Json::Value created = page.request(firewyrm_test::CreateRequest(firewyrm_test::kTestMimeType))["value"];
+  EXPECT_EQ(created["name"], firewyrm_test::kTestPluginName);
+  EXPECT_EQ(created["description"], std::string(firewyrm_test::kTestPluginDescription) + firewyrm_test::kTestMimeType);
 }
 
 TEST_F(FireWyrmObjects, DestroyEndsTheInstanceAndItsObjects) {

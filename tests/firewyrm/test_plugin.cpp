@@ -30,6 +30,8 @@ namespace firewyrm_test {
 
 std::atomic<int> TestPluginRecord::shutdowns{0};
 std::atomic<int> TestPluginRecord::countersAlive{0};
+std::atomic<int> TestPluginRecord::libraryStarts{0};
+std::atomic<int> TestPluginRecord::libraryEnds{0};
 
 namespace {
 
@@ -147,6 +149,8 @@ class TestFactory : public FB::FactoryBase {
     if (mimetype != kTestMimeType) return nullptr;
     return std::make_shared<TestPlugin>();
   }
+  void globalPluginInitialize() override { ++TestPluginRecord::libraryStarts; }
+  void globalPluginDeinitialize() override { ++TestPluginRecord::libraryEnds; }
 };
 
 }  // namespace
@@ -162,6 +166,13 @@ int SettleLaterAnswers() {
 }
 
 }  // namespace firewyrm_test
+
+// The description names the MIME type, so a test sees which one the binding asked about.
+std::string FB::FactoryBase::getPluginName(std::string /*mimetype*/) { return firewyrm_test::kTestPluginName; }
+
+std::string FB::FactoryBase::getPluginDescription(std::string mimetype) {
+  return std::string(firewyrm_test::kTestPluginDescription) + mimetype;
+}
 
 std::shared_ptr<FB::FactoryBase> getFactoryInstance() {
   static const auto factory = std::make_shared<firewyrm_test::TestFactory>();

@@ -9,12 +9,18 @@
 namespace firewyrm_test {
 
 inline constexpr const char* kTestMimeType = "application/x-firewyrm-test";
+// The plug-in's name, and its description, which ends with the MIME type asked about.
+inline constexpr const char* kTestPluginName = "FireWyrmTestPlugin";
+inline constexpr const char* kTestPluginDescription = "Test plug-in for ";
 inline constexpr const char* kFailureText = "Сбой проверки: ключ №1 не найден";
 
 // What the tests see of the plug-in beyond its messages.
 struct TestPluginRecord {
   static std::atomic<int> shutdowns;
   static std::atomic<int> countersAlive;
+  // The factory's globalPluginInitialize and globalPluginDeinitialize calls.
+  static std::atomic<int> libraryStarts;
+  static std::atomic<int> libraryEnds;
 };
 
 // Resolves the answers of every later(value) call so far with their values,

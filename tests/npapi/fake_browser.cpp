@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -26,6 +27,9 @@ NPIdentifier GetStringIdentifier(const NPUTF8* name) {
   const std::lock_guard<std::mutex> lock(g_mutex);
   return const_cast<std::string*>(&*g_identifiers.insert(name).first);
 }
+
+// An index is the text of its number, as script keys are.
+NPIdentifier GetIntIdentifier(int32_t index) { return GetStringIdentifier(std::to_string(index).c_str()); }
 
 NPUTF8* Utf8FromIdentifier(NPIdentifier identifier) {
   const std::string& name = *static_cast<std::string*>(identifier);
@@ -60,6 +64,18 @@ void ReleaseObject(NPObject* object) {
 
 bool Invoke(NPP, NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t argCount, NPVariant* result) {
   return object->_class->invoke && object->_class->invoke(object, name, args, argCount, result);
+}
+
+bool GetProperty(NPP, NPObject* object, NPIdentifier name, NPVariant* result) {
+  return object->_class->getProperty && object->_class->getProperty(object, name, result);
+}
+
+bool HasProperty(NPP, NPObject* object, NPIdentifier name) {
+  return object->_class->hasProperty && object->_class->hasProperty(object, name);
+}
+
+bool HasMethod(NPP, NPObject* object, NPIdentifier name) {
+  return object->_class->hasMethod && object->_class->hasMethod(object, name);
 }
 
 bool InvokeDefault(NPP, NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result) {
@@ -98,7 +114,8 @@ void DeallocatePageValue(NPObject* object) {
   delete value;
 }
 
-NPVariant Copy(const NPVariant& value) {
+// A text copied into memory of the browser's own; anything else as it is.
+NPVariant Adopt(const NPVariant& value) {
   NPVariant copy = value;
   if (value.type == NPVariantType_String) {
     auto* text = static_cast<NPUTF8*>(std::malloc(value.value.stringValue.UTF8Length + 1));
@@ -106,8 +123,39 @@ NPVariant Copy(const NPVariant& value) {
     text[value.value.stringValue.UTF8Length] = '\0';
     copy.value.stringValue.UTF8Characters = text;
   }
-  if (value.type == NPVariantType_Object) RetainObject(value.value.objectValue);
   return copy;
+}
+
+NPVariant Copy(const NPVariant& value) {
+  if (value.type == NPVariantType_Object) RetainObject(value.value.objectValue);
+  return Adopt(value);
+}
+
+// Arrays answer "length" and their indexes, objects their members' names.
+const NPVariant* FindMember(const PageValue& value, const std::string& name, NPVariant& length) {
+  if (value.isArray && name == "length") {
+    length.type = NPVariantType_Int32;
+    length.value.intValue = static_cast<int32_t>(value.members.size());
+    return &length;
+  }
+  for (size_t index = 0; index < value.members.size(); ++index) {
+    const std::string key = value.isArray ? std::to_string(index) : value.members[index].first;
+    if (key == name) return &value.members[index].second;
+  }
+  return nullptr;
+}
+
+bool HasMember(NPObject* object, NPIdentifier name) {
+  NPVariant length{};
+  return FindMember(*static_cast<PageValue*>(object), *static_cast<std::string*>(name), length) != nullptr;
+}
+
+bool GetMember(NPObject* object, NPIdentifier name, NPVariant* result) {
+  NPVariant length{};
+  const NPVariant* member = FindMember(*static_cast<PageValue*>(object), *static_cast<std::string*>(name), length);
+  if (!member) return false;
+  *result = Copy(*member);
+  return true;
 }
 
 bool Push(NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t argCount, NPVariant* result) {
@@ -126,15 +174,19 @@ bool SetMember(NPObject* object, NPIdentifier name, const NPVariant* given) {
 }
 
 NPClass g_pageValueClass = {NP_CLASS_STRUCT_VERSION, AllocatePageValue, DeallocatePageValue, nullptr, nullptr, Push,
-                            nullptr, nullptr, nullptr, SetMember, nullptr, nullptr, nullptr};
+                            nullptr, HasMember, GetMember, SetMember, nullptr, nullptr, nullptr};
+
+PageValue* NewPageValue(bool isArray) {
+  auto* made = static_cast<PageValue*>(CreateObject(nullptr, &g_pageValueClass));
+  made->isArray = isArray;
+  return made;
+}
 
 bool MakePageValue(NPObject*, NPIdentifier name, const NPVariant*, uint32_t, NPVariant* result) {
   const std::string& constructor = *static_cast<std::string*>(name);
   if (constructor != "Array" && constructor != "Object") return false;
-  auto* made = static_cast<PageValue*>(CreateObject(nullptr, &g_pageValueClass));
-  made->isArray = constructor == "Array";
   result->type = NPVariantType_Object;
-  result->value.objectValue = made;
+  result->value.objectValue = NewPageValue(constructor == "Array");
   return true;
 }
 
@@ -196,6 +248,8 @@ bool Record(NPObject* object, const NPVariant* args, uint32_t argCount, NPVarian
   if (args[0].type == NPVariantType_Object) {
     outcome.wasObject = true;
     NPObject* argument = args[0].value.objectValue;
+    if (outcome.object) ReleaseObject(outcome.object);
+    outcome.object = RetainObject(argument);
     NPVariant message{};
     const NPIdentifier name = Identifier("message");
     if (argument->_class->hasProperty && argument->_class->hasProperty(argument, name) &&
@@ -210,6 +264,81 @@ bool Record(NPObject* object, const NPVariant* args, uint32_t argCount, NPVarian
 NPClass g_recorderClass = {NP_CLASS_STRUCT_VERSION, AllocateRecorder, DeallocateRecorder, nullptr, nullptr, nullptr,
                            Record, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
+bool IsNamed(NPIdentifier name, const char* expected) { return *static_cast<std::string*>(name) == expected; }
+
+// A settled promise of the page: `then` calls the fitting function later on
+// the browser's thread, as script's promises do.
+struct PagePromise : NPObject {
+  bool fulfilled = true;
+  NPVariant value{};
+};
+
+NPObject* AllocatePagePromise(NPP, NPClass*) { return new PagePromise(); }
+
+void DeallocatePagePromise(NPObject* object) {
+  auto* promise = static_cast<PagePromise*>(object);
+  ReleaseVariantValue(&promise->value);
+  delete promise;
+}
+
+bool HasThen(NPObject*, NPIdentifier name) { return IsNamed(name, "then"); }
+
+struct Delivery {
+  PagePromise* promise;
+  NPObject* function;
+};
+
+void Deliver(void* data) {
+  const std::unique_ptr<Delivery> delivery(static_cast<Delivery*>(data));
+  NPVariant ignored{};
+  if (InvokeDefault(nullptr, delivery->function, &delivery->promise->value, 1, &ignored)) ReleaseVariantValue(&ignored);
+  ReleaseObject(delivery->function);
+  ReleaseObject(delivery->promise);
+}
+
+bool Then(NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t argCount, NPVariant* result) {
+  auto* promise = static_cast<PagePromise*>(object);
+  result->type = NPVariantType_Void;
+  if (!IsNamed(name, "then")) return false;
+  const uint32_t which = promise->fulfilled ? 0 : 1;
+  if (which >= argCount || args[which].type != NPVariantType_Object) return true;
+  RetainObject(promise);
+  AsyncCall(nullptr, Deliver, new Delivery{promise, RetainObject(args[which].value.objectValue)});
+  return true;
+}
+
+NPClass g_pagePromiseClass = {NP_CLASS_STRUCT_VERSION, AllocatePagePromise, DeallocatePagePromise, nullptr, HasThen,
+                              Then, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// A page's stream object: read(size) answers its answers in turn.
+struct PageStream : NPObject {
+  std::deque<NPVariant> answers;
+  std::vector<std::string> reads;
+};
+
+NPObject* AllocatePageStream(NPP, NPClass*) { return new PageStream(); }
+
+void DeallocatePageStream(NPObject* object) {
+  auto* stream = static_cast<PageStream*>(object);
+  for (NPVariant& answer : stream->answers) ReleaseVariantValue(&answer);
+  delete stream;
+}
+
+bool HasRead(NPObject*, NPIdentifier name) { return IsNamed(name, "read"); }
+
+bool Read(NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t argCount, NPVariant* result) {
+  auto* stream = static_cast<PageStream*>(object);
+  if (!IsNamed(name, "read") || stream->answers.empty()) return false;
+  stream->reads.push_back(argCount > 0 ? Render(args[0]) : std::string());
+  *result = stream->answers.front();
+  stream->answers.pop_front();
+  return true;
+}
+
+NPClass g_pageStreamClass = {NP_CLASS_STRUCT_VERSION, AllocatePageStream, DeallocatePageStream, nullptr, HasRead, Read,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+
 }  // namespace
 
 NPNetscapeFuncs BrowserFunctions() {
@@ -219,9 +348,13 @@ NPNetscapeFuncs BrowserFunctions() {
   functions.memalloc = MemAlloc;
   functions.memfree = MemFree;
   functions.getstringidentifier = GetStringIdentifier;
+  functions.getintidentifier = GetIntIdentifier;
   functions.utf8fromidentifier = Utf8FromIdentifier;
   functions.getvalue = GetValue;
+  functions.getproperty = GetProperty;
   functions.setproperty = SetProperty;
+  functions.hasproperty = HasProperty;
+  functions.hasmethod = HasMethod;
   functions.createobject = CreateObject;
   functions.retainobject = RetainObject;
   functions.releaseobject = ReleaseObject;
@@ -268,6 +401,43 @@ std::string TakeException() { return std::exchange(g_exception, std::string()); 
 int LiveObjects() { return g_liveObjects; }
 
 NPIdentifier Identifier(const std::string& name) { return GetStringIdentifier(name.c_str()); }
+
+NPObject* NewPageArray(const std::vector<NPVariant>& elements) {
+  PageValue* array = NewPageValue(true);
+  for (const NPVariant& element : elements) array->members.emplace_back(std::string(), Adopt(element));
+  return array;
+}
+
+NPObject* NewPageObject(const std::vector<std::pair<std::string, NPVariant>>& members) {
+  PageValue* object = NewPageValue(false);
+  for (const auto& [name, member] : members) object->members.emplace_back(name, Adopt(member));
+  return object;
+}
+
+void AppendToPageArray(NPObject* array, const NPVariant& element) {
+  static_cast<PageValue*>(array)->members.emplace_back(std::string(), Adopt(element));
+}
+
+void EmptyPageValue(NPObject* value) {
+  auto& members = static_cast<PageValue*>(value)->members;
+  for (auto& member : members) ReleaseVariantValue(&member.second);
+  members.clear();
+}
+
+NPObject* NewPagePromise(bool fulfilled, const NPVariant& value) {
+  auto* promise = static_cast<PagePromise*>(CreateObject(nullptr, &g_pagePromiseClass));
+  promise->fulfilled = fulfilled;
+  promise->value = Adopt(value);
+  return promise;
+}
+
+NPObject* NewPageStream(const std::vector<NPVariant>& answers) {
+  auto* stream = static_cast<PageStream*>(CreateObject(nullptr, &g_pageStreamClass));
+  for (const NPVariant& answer : answers) stream->answers.push_back(Adopt(answer));
+  return stream;
+}
+
+std::vector<std::string> ReadsOf(NPObject* stream) { return static_cast<PageStream*>(stream)->reads; }
 
 NPObject* NewRecorder(NPP npp, Outcome& outcome) {
   auto* recorder = static_cast<Recorder*>(CreateObject(npp, &g_recorderClass));

@@ -1,16 +1,20 @@
 // The plug-in on the fake provider, with the test as the browser: only the
 // three NPAPI exports and the tables they exchange. Answers are promise
-// objects whose `then` functions run on the browser's thread.
+// objects whose `then` functions run on the browser's thread; the page's
+// arrays arrive as lists and the page's promises are awaited.
 #include <gtest/gtest.h>
 #include <npapi_exports.h>
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/message_language.h"
+#include "common/text_conversion.h"
 #include "fake_browser.h"
 #include "plugin/key_date_text.h"
-#include "common/text_conversion.h"
+#include "plugin/scripted_page_stream.h"
 #include "support/fake_provider_environment.h"
 #include "support/user_language.h"
 
@@ -35,6 +39,34 @@ NPVariant Object(NPObject* object) {
   return variant;
 }
 
+NPVariant Boolean(bool value) {
+  NPVariant variant{};
+  variant.type = NPVariantType_Bool;
+  variant.value.boolValue = value;
+  return variant;
+}
+
+NPVariant Number(int32_t value) {
+  NPVariant variant{};
+  variant.type = NPVariantType_Int32;
+  variant.value.intValue = value;
+  return variant;
+}
+
+std::string Localized(const char* russian, const char* english) { return IsRussianLocale() ? russian : english; }
+
+// The page's answer to read, as a page array: the piece as base64 and the done flag.
+NPVariant PieceArray(const std::string& bytes, bool done) {
+  const std::string text = bytes.empty() ? std::string() : plugin_test::Base64Of(bytes);
+  return Object(npapi_test::NewPageArray({Text(text), Boolean(done)}));
+}
+
+// An answer of readSigned as the page's array is written out.
+std::string SignedAnswer(const std::string& bytes, bool done) {
+  return R"([")" + (bytes.empty() ? std::string() : plugin_test::Base64Of(bytes)) + R"(",)" +
+         (done ? "true" : "false") + "]";
+}
+
 struct Settled {
   Outcome resolved;
   Outcome rejected;
@@ -45,6 +77,7 @@ class NpapiBindingTest : public FakeProviderTest {
   void SetUp() override {
     FakeProviderTest::SetUp();
     browser = npapi_test::BrowserFunctions();
+    plugin.size = sizeof(plugin);
 #ifdef _WIN32
     ASSERT_EQ(NP_GetEntryPoints(&plugin), NPERR_NO_ERROR);
     ASSERT_EQ(NP_Initialize(&browser), NPERR_NO_ERROR);
@@ -58,6 +91,12 @@ class NpapiBindingTest : public FakeProviderTest {
   }
 
   void TearDown() override {
+    for (Settled& settled : outcomes) {
+      for (Outcome* outcome : {&settled.resolved, &settled.rejected}) {
+        if (outcome->object) browser.releaseobject(outcome->object);
+      }
+    }
+    if (pageStream) browser.releaseobject(pageStream);
     if (root) browser.releaseobject(root);
     EXPECT_EQ(plugin.destroy(&npp, nullptr), NPERR_NO_ERROR);
     npapi_test::RunPending();
@@ -70,9 +109,14 @@ class NpapiBindingTest : public FakeProviderTest {
   const Settled& call(const std::string& method, const std::vector<std::string>& texts) {
     std::vector<NPVariant> args;
     for (const std::string& text : texts) args.push_back(Text(text));
+    return call(root, method, args);
+  }
+
+  // The same on `target`, with the page's values as they are.
+  const Settled& call(NPObject* target, const std::string& method, const std::vector<NPVariant>& args) {
     Settled& settled = outcomes.emplace_back();
     NPVariant answer{};
-    if (!browser.invoke(&npp, root, Identifier(method), args.data(), static_cast<uint32_t>(args.size()), &answer)) {
+    if (!browser.invoke(&npp, target, Identifier(method), args.data(), static_cast<uint32_t>(args.size()), &answer)) {
       ADD_FAILURE() << method << " threw " << npapi_test::TakeException();
       return settled;
     }
@@ -89,11 +133,32 @@ class NpapiBindingTest : public FakeProviderTest {
     return settled;
   }
 
+  // A stream of the plug-in on a new session over a page stream object that
+  // answers `answers`; the page keeps the stream in `outcomes`.
+  NPObject* signStream(const std::vector<NPVariant>& answers) {
+    sessionId = call("InitSession", {"GOST", ""}).resolved.text;
+    pageStream = npapi_test::NewPageStream(answers);
+    const Settled& made = call(root, "SignStreamFile", {Text(sessionId), Object(pageStream), Boolean(false)});
+    EXPECT_TRUE(made.resolved.wasObject) << made.rejected.text;
+    return made.resolved.object;
+  }
+
+  // Lets the page stream go and closes the stream's session; the fake is
+  // made new for the next stream.
+  void endSession() {
+    browser.releaseobject(std::exchange(pageStream, nullptr));
+    call("CloseSession", {sessionId});
+    EXPECT_EQ(Gost().openContexts(), 0u);
+    Gost().reset();
+  }
+
   NPNetscapeFuncs browser{};
   NPPluginFuncs plugin{};
   NPP_t npp{};
   NPObject* root = nullptr;
   std::deque<Settled> outcomes;  // the page functions point into it
+  std::string sessionId;
+  NPObject* pageStream = nullptr;
 };
 
 TEST_F(NpapiBindingTest, SessionCallsResolveThroughThen) {
@@ -124,6 +189,86 @@ TEST_F(NpapiBindingTest, ListsAndMapsArriveAsThePagesArraysAndObjects) {
                                      WideToUtf8(KeyDateText(certificate.keyDate)) + R"(","Thumbprint":"01:ab"})");
 }
 
+TEST_F(NpapiBindingTest, StreamedSigningTakesArraysAndPromisesOfArrays) {
+  const struct {
+    const char* what;
+    NPVariant (*answer)(const std::string& bytes, bool done);
+  } rows[] = {
+      {"arrays", PieceArray},
+      {"promises of arrays",
+       [](const std::string& bytes, bool done) {
+         return Object(npapi_test::NewPagePromise(true, PieceArray(bytes, done)));
+       }},
+      {"promises of promises of arrays",
+       [](const std::string& bytes, bool done) {
+         return Object(npapi_test::NewPagePromise(true, Object(npapi_test::NewPagePromise(true, PieceArray(bytes, done)))));
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    NPObject* stream = signStream({row.answer("a", false), row.answer("b", false), row.answer("c", true)});
+    ASSERT_NE(stream, nullptr);
+    const std::vector<NPVariant> size = {Number(4096)};
+    EXPECT_EQ(call(stream, "readSigned", size).resolved.value, SignedAnswer("", false));
+    EXPECT_EQ(call(stream, "readSigned", size).resolved.value, SignedAnswer("VCERT_CmsStrAttSignUpdateMem#1", false));
+    EXPECT_EQ(call(stream, "readSigned", size).resolved.value,
+              SignedAnswer("VCERT_CmsStrAttSignUpdateMem#2VCERT_CmsStrAttSignFinalMem#1", true));
+    EXPECT_EQ(Gost().lastInput("VCERT_CmsStrAttSignInitMem"), "a");
+    EXPECT_EQ(Gost().lastInput("VCERT_CmsStrAttSignUpdateMem"), "c");
+    endSession();
+  }
+}
+
+TEST_F(NpapiBindingTest, RejectedReadFailsWithThePagesReasonAndTheStreamGoesOn) {
+  const auto rejected = [](NPVariant reason) { return Object(npapi_test::NewPagePromise(false, reason)); };
+  NPObject* stream = signStream({
+      PieceArray("a", false),
+      rejected(Object(npapi_test::NewPageObject({{"message", Text("Файл страницы потерян")}}))),
+      rejected(Text("a text thrown")),
+      rejected(Number(7)),
+      PieceArray("b", true),
+  });
+  ASSERT_NE(stream, nullptr);
+  const std::vector<NPVariant> size = {Number(1)};
+  EXPECT_EQ(call(stream, "readSigned", size).resolved.value, SignedAnswer("", false));
+  for (const char* reason : {"Файл страницы потерян", "a text thrown", "The page failed without a message"}) {
+    const Settled& failed = call(stream, "readSigned", size);
+    EXPECT_FALSE(failed.resolved.called);
+    EXPECT_EQ(failed.rejected.text, reason);
+  }
+  EXPECT_EQ(call(stream, "readSigned", size).resolved.value,
+            SignedAnswer("VCERT_CmsStrAttSignUpdateMem#1VCERT_CmsStrAttSignFinalMem#1", true));
+  EXPECT_EQ(npapi_test::ReadsOf(pageStream), std::vector<std::string>(5, "1"));
+  endSession();
+}
+
+TEST_F(NpapiBindingTest, ObjectsThatAreNoArraysReachTheStreamAsNoList) {
+  NPObject* holdsItself = npapi_test::NewPageArray({});
+  npapi_test::AppendToPageArray(holdsItself, Object(browser.retainobject(holdsItself)));
+  const std::string bad = Localized("Неверный параметер", "Bad parameter");
+  const struct {
+    const char* what;
+    NPVariant answer;
+    std::string failure;
+  } rows[] = {
+      {"an object with members",
+       Object(npapi_test::NewPageObject({{"data", Text(plugin_test::Base64Of("a"))}, {"done", Boolean(true)}})), bad},
+      {"an object whose length has no elements", Object(npapi_test::NewPageObject({{"length", Number(2)}})), bad},
+      {"an array that holds itself", Object(browser.retainobject(holdsItself)), "A page array holds itself"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    NPObject* stream = signStream({row.answer});
+    ASSERT_NE(stream, nullptr);
+    const Settled& failed = call(stream, "readSigned", {Number(1)});
+    EXPECT_FALSE(failed.resolved.called);
+    EXPECT_EQ(failed.rejected.text, row.failure);
+    endSession();
+  }
+  npapi_test::EmptyPageValue(holdsItself);
+  browser.releaseobject(holdsItself);
+}
+
 TEST_F(NpapiBindingTest, FailureRejectsWithAnErrorObject) {
   for (Language language : {Language::Russian, Language::English}) {
     if (!test_support::UseLanguage(language)) continue;
@@ -134,6 +279,30 @@ TEST_F(NpapiBindingTest, FailureRejectsWithAnErrorObject) {
     EXPECT_EQ(closed.rejected.text,
               test_support::InLanguage(language, "ID сессии не найдено ", "Session ID is not found"));
   }
+}
+
+TEST_F(NpapiBindingTest, TheInstanceAndTheLibraryTellTheirNameAndDescription) {
+  const struct {
+    const char* what;
+    NPP instance;
+    const char* name;
+    const char* description;
+  } rows[] = {
+      {"the instance, for its MIME type", &npp, "VelkBrowserPlugin", "Velk Browser Plugin"},
+      {"the library, for no MIME type", nullptr, "VelkBrowserPlugin", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const char* name = nullptr;
+    const char* description = nullptr;
+    ASSERT_EQ(plugin.getvalue(row.instance, NPPVpluginNameString, &name), NPERR_NO_ERROR);
+    ASSERT_EQ(plugin.getvalue(row.instance, NPPVpluginDescriptionString, &description), NPERR_NO_ERROR);
+    EXPECT_STREQ(name, row.name);
+    EXPECT_STREQ(description, row.description);
+  }
+  NPObject* object = nullptr;
+  EXPECT_EQ(plugin.getvalue(nullptr, NPPVpluginScriptableNPObject, &object), NPERR_INVALID_INSTANCE_ERROR);
+  EXPECT_EQ(object, nullptr);
 }
 
 TEST_F(NpapiBindingTest, UnknownMethodThrowsIntoThePage) {

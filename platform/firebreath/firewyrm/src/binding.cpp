@@ -140,6 +140,8 @@ Binding::Answer Binding::create(ParsedMessage& request) {
   const std::string mimetype = TextField(request, "mimetype");
   const FB::PluginCorePtr plugin = m_factory->createPlugin(mimetype);
   if (!plugin) throw MessageError("No plug-in for the MIME type " + mimetype);
+  const std::string name = m_factory->getPluginName(mimetype);
+  const std::string description = m_factory->getPluginDescription(mimetype);
   const auto host = std::make_shared<FB::BrowserHost>();
   plugin->setHost(host);
   FB::JSAPIPtr root;
@@ -157,7 +159,8 @@ Binding::Answer Binding::create(ParsedMessage& request) {
     instance = m_nextInstance++;
     m_instances.emplace(instance, Instance{plugin, host});
   }
-  const FB::VariantMap created{{"instance", instance}, {"root", root}};
+  const FB::VariantMap created{
+      {"instance", instance}, {"root", root}, {"name", name}, {"description", description}};
   return Answer{instance, FB::Promise<FB::variant>(created)};
 }
 

@@ -175,7 +175,7 @@ struct NPNetscapeFuncs {
   NPUnusedFunction forceredraw;
   NPIdentifier (*getstringidentifier)(const NPUTF8* name);
   NPUnusedFunction getstringidentifiers;
-  NPUnusedFunction getintidentifier;
+  NPIdentifier (*getintidentifier)(int32_t index);
   NPUnusedFunction identifierisstring;
   NPUTF8* (*utf8fromidentifier)(NPIdentifier identifier);  // freed with memfree
   NPUnusedFunction intfromidentifier;
@@ -186,11 +186,11 @@ struct NPNetscapeFuncs {
                  NPVariant* result);
   bool (*invokeDefault)(NPP npp, NPObject* object, const NPVariant* args, uint32_t argCount, NPVariant* result);
   NPUnusedFunction evaluate;
-  NPUnusedFunction getproperty;
+  bool (*getproperty)(NPP npp, NPObject* object, NPIdentifier name, NPVariant* result);
   bool (*setproperty)(NPP npp, NPObject* object, NPIdentifier name, const NPVariant* value);
   NPUnusedFunction removeproperty;
-  NPUnusedFunction hasproperty;
-  NPUnusedFunction hasmethod;
+  bool (*hasproperty)(NPP npp, NPObject* object, NPIdentifier name);
+  bool (*hasmethod)(NPP npp, NPObject* object, NPIdentifier name);
   void (*releasevariantvalue)(NPVariant* variant);
   void (*setexception)(NPObject* object, const NPUTF8* message);
   NPUnusedFunction pushpopupsenabledstate;

@@ -9,6 +9,14 @@ namespace {
 NPNetscapeFuncs g_browser{};
 }
 
+bool HasEveryCall(const NPNetscapeFuncs& functions) {
+  return functions.memalloc && functions.memfree && functions.getvalue && functions.getstringidentifier &&
+         functions.getintidentifier && functions.utf8fromidentifier && functions.createobject &&
+         functions.retainobject && functions.releaseobject && functions.invoke && functions.invokeDefault &&
+         functions.getproperty && functions.setproperty && functions.hasproperty && functions.hasmethod &&
+         functions.releasevariantvalue && functions.setexception && functions.pluginthreadasynccall;
+}
+
 void KeepBrowser(const NPNetscapeFuncs& functions) { g_browser = functions; }
 
 const NPNetscapeFuncs& Browser() { return g_browser; }

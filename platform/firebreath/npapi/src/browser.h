@@ -10,6 +10,9 @@
 
 namespace npapi {
 
+// HasEveryCall tells whether the table has every function this binding
+// calls; KeepBrowser keeps a copy of a table that has.
+bool HasEveryCall(const NPNetscapeFuncs& functions);
 void KeepBrowser(const NPNetscapeFuncs& functions);
 const NPNetscapeFuncs& Browser();
 
@@ -27,6 +30,8 @@ ObjectHandle Retained(NPObject* object);
 struct VariantReleaser {
   void operator()(NPVariant* variant) const { Browser().releasevariantvalue(variant); }
 };
+// A variant the browser filled in, released with it.
+using VariantHandle = std::unique_ptr<NPVariant, VariantReleaser>;
 
 // An NPObject whose browser-allocated memory is the C++ object T.
 template <typename T>

@@ -1,14 +1,15 @@
-// The NPAPI entry points and the instance calls of the plug-in's table.
+// The NPAPI entry points: the library's start with the browser's table, and
+// its end.
 #include <npapi_exports.h>
 
 #include <FactoryBase.h>
 
 #include <cstddef>
-#include <memory>
+#include <new>
+#include <utility>
 
 #include "browser.h"
-#include "instance.h"
-#include "script_object.h"
+#include "plugin_functions.h"
 
 namespace npapi {
 
@@ -18,90 +19,39 @@ namespace {
 constexpr std::size_t kNeededBrowserSize =
     offsetof(NPNetscapeFuncs, pluginthreadasynccall) + sizeof(NPNetscapeFuncs::pluginthreadasynccall);
 
-InstancePtr* Holder(NPP npp) { return npp ? static_cast<InstancePtr*>(npp->pdata) : nullptr; }
+// Whether the factory's process-level start ran without its end since.
+bool g_started = false;
 
-// A failing shutdown must not keep the instance's objects alive.
-void TearDown(const Instance& instance) {
-  try {
-    instance.plugin->shutdown();
-  } catch (...) {
-  }
-  instance.plugin->releaseRootJSAPI();
-  instance.host->releaseAllJSAPIPtrs();
+NPError CheckBrowserFunctions(const NPNetscapeFuncs* functions) {
+  if (!functions) return NPERR_INVALID_FUNCTABLE_ERROR;
+  if ((functions->version >> 8) > NP_VERSION_MAJOR) return NPERR_INCOMPATIBLE_VERSION_ERROR;
+  if (functions->size < kNeededBrowserSize || !HasEveryCall(*functions)) return NPERR_INVALID_FUNCTABLE_ERROR;
+  return NPERR_NO_ERROR;
 }
 
-NPError NewInstance(char* mimeType, NPP npp, uint16_t, int16_t, char*[], char*[], NPSavedData*) {
-  if (!npp) return NPERR_INVALID_INSTANCE_ERROR;
-  try {
-    const FB::PluginCorePtr plugin = getFactoryInstance()->createPlugin(mimeType ? mimeType : "");
-    if (!plugin) return NPERR_INVALID_PLUGIN_ERROR;
-    auto instance = std::make_shared<Instance>(Instance{npp, plugin, std::make_shared<FB::BrowserHost>()});
-    plugin->setHost(instance->host);
+// A second start, without an end between, only takes the browser's table again.
+NPError StartLibrary(const NPNetscapeFuncs& functions) {
+  if (!g_started) {
     try {
-      plugin->onPluginReady();
+      getFactoryInstance()->globalPluginInitialize();
+    } catch (const std::bad_alloc&) {
+      return NPERR_OUT_OF_MEMORY_ERROR;
     } catch (...) {
-      TearDown(*instance);
-      throw;
+      return NPERR_MODULE_LOAD_FAILED_ERROR;
     }
-    npp->pdata = new InstancePtr(std::move(instance));
-    return NPERR_NO_ERROR;
-  } catch (const std::bad_alloc&) {
-    return NPERR_OUT_OF_MEMORY_ERROR;
-  } catch (...) {
-    return NPERR_GENERIC_ERROR;
+    g_started = true;
   }
-}
-
-NPError DestroyInstance(NPP npp, NPSavedData** saved) {
-  const std::unique_ptr<InstancePtr> holder(Holder(npp));
-  if (!holder) return NPERR_INVALID_INSTANCE_ERROR;
-  npp->pdata = nullptr;
-  if (saved) *saved = nullptr;
-  TearDown(**holder);
+  KeepBrowser(functions);
   return NPERR_NO_ERROR;
 }
 
-NPError GetValue(NPP npp, NPPVariable variable, void* value) {
-  const InstancePtr* holder = Holder(npp);
-  if (!holder) return NPERR_INVALID_INSTANCE_ERROR;
-  if (variable != NPPVpluginScriptableNPObject || !value) return NPERR_INVALID_PARAM;
+NPError EndLibrary() {
+  if (!std::exchange(g_started, false)) return NPERR_NO_ERROR;
   try {
-    const FB::JSAPIPtr root = (*holder)->plugin->getRootJSAPI();
-    if (!root) return NPERR_GENERIC_ERROR;
-    *static_cast<NPObject**>(value) = NewScriptObject(*holder, root);
-    return NPERR_NO_ERROR;
-  } catch (const std::bad_alloc&) {
-    return NPERR_OUT_OF_MEMORY_ERROR;
+    getFactoryInstance()->globalPluginDeinitialize();
   } catch (...) {
     return NPERR_GENERIC_ERROR;
   }
-}
-
-// A windowless plug-in with nothing to draw: window and events are ignored.
-NPError SetValue(NPP, NPNVariable, void*) { return NPERR_GENERIC_ERROR; }
-NPError SetWindow(NPP, void*) { return NPERR_NO_ERROR; }
-int16_t HandleEvent(NPP, void*) { return 0; }
-
-NPError FillPluginFunctions(NPPluginFuncs* functions) {
-  if (!functions) return NPERR_INVALID_FUNCTABLE_ERROR;
-  *functions = NPPluginFuncs{};
-  functions->size = sizeof(NPPluginFuncs);
-  functions->version = (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR;
-  functions->newp = NewInstance;
-  functions->destroy = DestroyInstance;
-  functions->setwindow = SetWindow;
-  functions->event = HandleEvent;
-  functions->getvalue = GetValue;
-  functions->setvalue = SetValue;
-  return NPERR_NO_ERROR;
-}
-
-NPError KeepBrowserFunctions(const NPNetscapeFuncs* functions) {
-  if (!functions) return NPERR_INVALID_FUNCTABLE_ERROR;
-  if ((functions->version >> 8) > NP_VERSION_MAJOR || functions->size < kNeededBrowserSize) {
-    return NPERR_INCOMPATIBLE_VERSION_ERROR;
-  }
-  KeepBrowser(*functions);
   return NPERR_NO_ERROR;
 }
 
@@ -117,15 +67,19 @@ NPError NP_CALLBACK NP_GetEntryPoints(NPPluginFuncs* pluginFunctions) {
 
 #if defined(_WIN32)
 NPError NP_CALLBACK NP_Initialize(NPNetscapeFuncs* browserFunctions) {
-  return npapi::KeepBrowserFunctions(browserFunctions);
+  const NPError checked = npapi::CheckBrowserFunctions(browserFunctions);
+  return checked != NPERR_NO_ERROR ? checked : npapi::StartLibrary(*browserFunctions);
 }
 #else
+// Both tables are checked before the library starts.
 NPError NP_CALLBACK NP_Initialize(NPNetscapeFuncs* browserFunctions, NPPluginFuncs* pluginFunctions) {
-  const NPError kept = npapi::KeepBrowserFunctions(browserFunctions);
-  return kept != NPERR_NO_ERROR ? kept : npapi::FillPluginFunctions(pluginFunctions);
+  const NPError checked = npapi::CheckBrowserFunctions(browserFunctions);
+  if (checked != NPERR_NO_ERROR) return checked;
+  const NPError filled = npapi::FillPluginFunctions(pluginFunctions);
+  return filled != NPERR_NO_ERROR ? filled : npapi::StartLibrary(*browserFunctions);
 }
 #endif
 
-NPError NP_CALLBACK NP_Shutdown(void) { return NPERR_NO_ERROR; }
+NPError NP_CALLBACK NP_Shutdown(void) { return npapi::EndLibrary(); }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "page_answer.h"
 #include "values.h"
 
 namespace npapi {
@@ -30,12 +31,8 @@ FB::Promise<FB::variant> PageObject::Invoke(const std::string& name, const FB::V
   }
   releaseAll();
   if (!answered) return FB::Promise<FB::variant>::rejected(FB::script_error("The page call " + name + " failed"));
-  const std::unique_ptr<NPVariant, VariantReleaser> owned(&result);
-  try {
-    return FB::Promise<FB::variant>(FromScript(result, instance));
-  } catch (...) {
-    return FB::Promise<FB::variant>::rejected(std::current_exception());
-  }
+  const VariantHandle owned(&result);
+  return PageAnswer(result, instance);
 }
 
 }  // namespace npapi

@@ -1,5 +1,6 @@
 // A page object in the plug-in's hands: its calls go to the browser's
-// invoke, on the browser's thread that the plug-in calls from.
+// invoke, on the browser's thread that the plug-in calls from, and a call
+// the page answers with a promise settles when that promise does.
 #pragma once
 
 #include <JSObject.h>

@@ -30,7 +30,7 @@ struct Settlement {
 };
 
 void CallPage(NPP npp, NPObject* function, NPVariant argument) {
-  std::unique_ptr<NPVariant, VariantReleaser> ownedArgument(&argument);
+  VariantHandle ownedArgument(&argument);
   if (!function) return;
   NPVariant result{};
   if (Browser().invokeDefault(npp, function, &argument, 1, &result)) Browser().releasevariantvalue(&result);
