@@ -46,11 +46,18 @@
     try {
       port.postMessage(message);
     } catch (error) {
-      // Too large, or not serialisable: the request fails, never cut.
+      // Not passed (the page's transport keeps each part within the
+      // browser's limits): a request fails at once, a reply becomes an
+      // error for the plug-in's call.
+      const failure = { error: { message: `The browser did not pass the message: ${error.message}` } };
       if (Number.isInteger(message?.id)) {
-        postToPage(channel, "message", {
-          message: { reply: message.id, error: { message: `The browser did not pass the message: ${error.message}` } },
-        });
+        postToPage(channel, "message", { message: { reply: message.id, ...failure } });
+      } else if (Number.isInteger(message?.reply)) {
+        try {
+          port.postMessage({ reply: message.reply, ...failure });
+        } catch {
+          // The channel is gone; its end fails what waits.
+        }
       }
     }
   }

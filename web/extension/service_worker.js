@@ -3,6 +3,8 @@
 // when the channel opens and ends when it closes. A host that exits closes the
 // channel with the browser's reason, and the page's next channel starts a new
 // host. A page keeps one host: a new channel from the same frame ends the old.
+// Messages pass as they come, the parts of a long one too (the page's
+// transport and the host join them).
 "use strict";
 
 const hostName = "velk.browser_plugin";
@@ -51,8 +53,12 @@ chrome.runtime.onConnect.addListener((page) => {
     try {
       host.postMessage(message);
     } catch (error) {
+      // As in the content script: a request fails, a reply fails the call.
+      const failure = { error: { message: `The browser did not pass the message: ${error.message}` } };
       if (Number.isInteger(message?.id)) {
-        page.postMessage({ reply: message.id, error: { message: `The browser did not pass the message: ${error.message}` } });
+        page.postMessage({ reply: message.id, ...failure });
+      } else if (Number.isInteger(message?.reply)) {
+        host.postMessage({ reply: message.reply, ...failure });
       }
     }
   });
