@@ -183,6 +183,7 @@ void Base64EncodeTo(const uint8_t* data, uint32_t length, std::string* out) {
 }
 
 bool Base64DecodeRaw(const char* text, std::vector<uint8_t>& out) {
+  out.clear();
   return DecodeText(text, std::strlen(text), out) != kNotDecoded;
 }
 

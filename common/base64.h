@@ -22,7 +22,7 @@ void Base64EncodeGroup(const uint8_t* group, int32_t count, std::string& out);
 // the data short.
 void Base64Decode(const std::string& text, std::vector<uint8_t>& out);
 
-// Base64DecodeRaw appends the bytes of the NUL-terminated `text` to `out`;
-// false when the text is not valid base64 (`out` then holds the whole groups
-// before the failing one).
+// Base64DecodeRaw replaces `out` with the bytes of the NUL-terminated `text`;
+// false when the text is not valid base64 (`out` then holds the bytes of the
+// whole groups before the failing one, and nothing else).
 bool Base64DecodeRaw(const char* text, std::vector<uint8_t>& out);

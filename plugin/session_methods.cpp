@@ -91,7 +91,12 @@ FB::variant VelkBrowserPluginAPI::GetCertificateInfo(const std::string& sessionI
   return info;
 }
 
+// The texts are the provider's Windows-1251, as the subject is; handed on
+// as they stand, a Cyrillic one would fail the whole answer at the page.
 FB::variant VelkBrowserPluginAPI::GetCertificateExtendedInfo(const std::string& sessionId) {
-  const std::vector<std::string> texts = activeCertificate(sessionId).extendedInfo();
-  return FB::VariantList(texts.begin(), texts.end());
+  FB::VariantList texts;
+  for (const std::string& text : activeCertificate(sessionId).extendedInfo()) {
+    texts.emplace_back(Cp1251ToWide(text.c_str()));
+  }
+  return texts;
 }

@@ -20,6 +20,11 @@ namespace {
 constexpr uint32_t kGost = 0;
 constexpr uint32_t kRsa = 1;
 
+// A provider whose name overflows the buffer fails alone and is skipped; a
+// list that cannot be read at all fails at every index and never answers
+// "no more items". A run of failures this long is taken for the latter.
+constexpr DWORD kMaxConsecutiveEnumFailures = 64;
+
 }  // namespace
 
 void SetLibraryDirectory(const std::wstring& directory) { g_libraryDirectory = directory; }
@@ -44,16 +49,21 @@ void LoadGostLibrary() {
 }
 
 bool IsValidataCspRegistered() {
-  for (DWORD index = 0;; ++index) {
+  DWORD failures = 0;
+  for (DWORD index = 0; failures < kMaxConsecutiveEnumFailures; ++index) {
     WCHAR name[256] = {};
     DWORD nameBytes = 512;
     DWORD type = 0;
     if (CryptEnumProvidersW(index, nullptr, 0, &type, name, &nameBytes)) {
       if ((type == 80 || type == 81) && std::wcsstr(name, L"Validata") != nullptr) return true;
+      failures = 0;
     } else if (GetLastError() == ERROR_NO_MORE_ITEMS) {
       return false;
+    } else {
+      ++failures;
     }
   }
+  return false;
 }
 
 cryptoSystemLibrary::cryptoSystemLibrary(const std::string& cryptoSystem) {

@@ -26,7 +26,8 @@ void LoadRsaLibrary();
 void LoadGostLibrary();
 
 // IsValidataCspRegistered answers whether CryptoAPI lists a provider of type
-// 80 or 81 whose name holds "Validata".
+// 80 or 81 whose name holds "Validata". A provider that cannot be listed is
+// skipped; a list that cannot be read answers false.
 bool IsValidataCspRegistered();
 
 // cryptoSystemLibrary is the base of every object that talks to a provider

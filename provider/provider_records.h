@@ -13,9 +13,12 @@ struct mem_blk {
   uint8_t* data;
 };
 
-// Names the certificate to sign or export with.
+// Names the certificate to sign or export with. Every byte but the two
+// addresses is zero; the padding is a field of its own so that value
+// initialisation zeroes it too, which it does not promise for padding.
 struct cert_id {
   uint32_t kind;  // always 0
+  uint32_t padding;
   const unsigned char* issuer;
   const unsigned char* serialNumber;
 };
@@ -106,7 +109,8 @@ struct cms_msginf {
 // The layout is the library's contract, so every size and offset is pinned.
 static_assert(sizeof(void*) == 8, "the provider interface is 64-bit");
 static_assert(sizeof(mem_blk) == 16 && offsetof(mem_blk, data) == 8);
-static_assert(sizeof(cert_id) == 24 && offsetof(cert_id, issuer) == 8 && offsetof(cert_id, serialNumber) == 16);
+static_assert(sizeof(cert_id) == 24 && offsetof(cert_id, padding) == 4 && offsetof(cert_id, issuer) == 8 &&
+              offsetof(cert_id, serialNumber) == 16);
 static_assert(sizeof(sign_param) == 16 && offsetof(sign_param, certificate) == 8);
 static_assert(sizeof(export_param) == 16 && offsetof(export_param, certificate) == 8);
 static_assert(sizeof(import_param) == 16 && offsetof(import_param, reserved) == 8);

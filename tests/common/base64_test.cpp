@@ -79,6 +79,24 @@ TEST(Base64DecodeRaw, StopsAtTheFirstBadGroupOfALongText) {
   }
 }
 
+// What `out` held before plays no part in what the decoder leaves there.
+TEST(Base64DecodeRaw, LeavesOnlyTheDecodedBytes) {
+  const struct {
+    const char* text;
+    bool valid;
+    std::string bytes;
+  } cases[] = {
+      {"", true, ""}, {"YWJj", true, "abc"}, {"YWJjYQ==", true, "abca"},
+      {"YWJj*Q==", false, "abc"}, {"YQ=x", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<uint8_t> out = Bytes("stale bytes");
+    EXPECT_EQ(Base64DecodeRaw(c.text, out), c.valid);
+    EXPECT_EQ(out, Bytes(c.bytes));
+  }
+}
+
 struct DecodeCase {
   const char* why;
   std::string text;

@@ -11,7 +11,7 @@ using Lines = std::vector<std::string>;
 
 // The signer as FindCert reports it by default.
 struct DefaultSigner {
-  cert_id id{0, reinterpret_cast<const unsigned char*>(kFakePkiDefaultIssuer),
+  cert_id id{0, 0, reinterpret_cast<const unsigned char*>(kFakePkiDefaultIssuer),
              reinterpret_cast<const unsigned char*>(kFakePkiDefaultSerialNumber)};
   sign_param params{8, &id};
 };

@@ -44,7 +44,7 @@ class SigningParameters {
  public:
   SigningParameters(SignerName signer, uint32_t flags)
       : m_signer(std::move(signer)),
-        m_id{0, reinterpret_cast<const unsigned char*>(m_signer.issuer.c_str()),
+        m_id{0, 0, reinterpret_cast<const unsigned char*>(m_signer.issuer.c_str()),
              reinterpret_cast<const unsigned char*>(m_signer.serialNumber.c_str())},
         m_params{flags, &m_id} {}
   SigningParameters(const SigningParameters&) = delete;

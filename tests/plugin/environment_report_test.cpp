@@ -131,6 +131,13 @@ TEST_F(EnvironmentReportTest, CspVersionOfTheFirstValidataProviderThatAnswers) {
   }
 }
 
+// The report's walk ends at the first failure, so a list that fails at
+// every index ends it at once.
+TEST_F(EnvironmentReportTest, UnreadableProviderListLeavesTheCspVersionEmpty) {
+  const test_support::UnreadableCryptoProviders unreadable;
+  EXPECT_EQ(report().getCspVersion(), L"");
+}
+
 TEST_F(EnvironmentReportTest, ProductVersionOfEachKindOfLibrary) {
   const InstalledFile fake(L"report_fake.dll", Gost().installedFile());
   const InstalledFile twoLanguages(L"report_two_languages.dll", VERSION_PROBE_WITH_TWO_LANGUAGES_FILE);

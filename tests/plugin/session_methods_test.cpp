@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ardel_exception.h"
 #include "common/base64.h"
 #include "firebreath/variant_printer.h"
 #include "plugin_fixture.h"
@@ -90,14 +91,20 @@ TEST_F(SessionMethodsTest, KeyDateCoversTheWholeUnsignedRange) {
   }
 }
 
-TEST_F(SessionMethodsTest, ExtendedInfoIsTheProvidersTexts) {
+TEST_F(SessionMethodsTest, ExtendedInfoIsTheProvidersTextsAsWideText) {
   FakeCertificate record;
-  record.extendedInfo = std::vector<test_support::OptionalText>{std::string("1.2.643"), std::string("second")};
+  record.extendedInfo = std::vector<test_support::OptionalText>{std::string("1.2.643"),
+                                                               std::string("\xCE\xC3\xD0\xCD")};  // "ОГРН"
   Gost().setFindResult({record}, OnCall{1});
-  EXPECT_EQ(call("GetCertificateExtendedInfo", {openSession()}), FB::variant(FB::VariantList{"1.2.643", "second"}));
+  EXPECT_EQ(call("GetCertificateExtendedInfo", {openSession()}),
+            FB::variant(FB::VariantList{std::wstring(L"1.2.643"), std::wstring(L"ОГРН")}));
   record.extendedInfo = std::vector<test_support::OptionalText>{};
   Gost().setFindResult({record}, OnCall{2});
   EXPECT_EQ(call("GetCertificateExtendedInfo", {openSession()}), FB::variant(FB::VariantList{}));
+  // A byte Windows-1251 leaves undefined fails the answer, as in the subject.
+  record.extendedInfo = std::vector<test_support::OptionalText>{std::string("\x98")};
+  Gost().setFindResult({record}, OnCall{3});
+  EXPECT_EQ(failureOf("GetCertificateExtendedInfo", {openSession()}), ArdelExceptionEncode(L"iconv").what());
 }
 
 TEST_F(SessionMethodsTest, ReadingAfterSigningKeepsTheSigningContext) {

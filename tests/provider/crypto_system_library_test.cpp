@@ -34,16 +34,22 @@ TEST_F(CryptoSystemLibraryTest, UnknownNamesAreShownAsWindows1251) {
 
 TEST_F(CryptoSystemLibraryTest, GostNeedsAValidataCspOfType80Or81) {
   using test_support::CryptoProvider;
-  const struct {
+  struct Case {
     std::vector<CryptoProvider> providers;
     bool usable;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {{}, false},
       {{{L"Validata CSP", 24}}, false},
       {{{L"validata CSP", 80}}, false},
       {{{L"Microsoft Base", 1}, {L"Валидата Validata GOST", 81}}, true},
       {{{L"Validata CSP", 80}}, true},
   };
+#ifndef _WIN32
+  // Only the stand-in's registry holds a name too long for the buffer (the
+  // real one refuses key names that long): that provider is skipped.
+  cases.push_back({{{std::wstring(300, L'x'), 1}, {L"Validata CSP", 80}}, true});
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.providers.size()) + (c.usable ? " usable" : " unusable"));
     test_support::SetCryptoProviders(c.providers);
@@ -56,6 +62,14 @@ TEST_F(CryptoSystemLibraryTest, GostNeedsAValidataCspOfType80Or81) {
     EXPECT_TRUE(g_gostLibrary.isLoaded());
     EXPECT_NO_THROW(cryptoSystemLibrary library("RSA"));
   }
+}
+
+// Every index then fails and "no more items" never comes: the walk must
+// still end.
+TEST_F(CryptoSystemLibraryTest, UnreadableProviderListIsNoValidataCsp) {
+  const test_support::UnreadableCryptoProviders unreadable;
+  EXPECT_EQ(FailureText([] { cryptoSystemLibrary library("GOST"); }), "На ПК не установлено СКЗИ «Валидата CSP»");
+  EXPECT_TRUE(g_gostLibrary.isLoaded());
 }
 
 TEST_F(CryptoSystemLibraryTest, ProviderFailuresCarryTextCodeAndFunction) {

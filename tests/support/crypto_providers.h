@@ -28,4 +28,22 @@ void SetCryptoProviders(const std::vector<CryptoProvider>& providers);
 // The provider a GOST crypto system needs.
 inline const CryptoProvider kValidataCsp{L"Validata CSP", 80};
 
+// UnreadableCryptoProviders makes CryptEnumProvidersW fail at every index,
+// never with ERROR_NO_MORE_ITEMS, while it lives: on Linux the local-machine
+// hive becomes a file the stand-in cannot read; on Windows the providers' key
+// is deleted (Wine then fails with NTE_FAIL). The destructor puts the
+// machine back as it was.
+class UnreadableCryptoProviders {
+ public:
+  UnreadableCryptoProviders();
+  ~UnreadableCryptoProviders();
+  UnreadableCryptoProviders(const UnreadableCryptoProviders&) = delete;
+  UnreadableCryptoProviders& operator=(const UnreadableCryptoProviders&) = delete;
+
+#ifndef _WIN32
+ private:
+  std::optional<std::string> m_savedHive;  // nullopt: there was no hive file
+#endif
+};
+
 }  // namespace test_support

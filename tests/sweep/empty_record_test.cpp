@@ -132,7 +132,7 @@ class EmptyRecordTest : public SweepTest {
            certificate.extendedInfo = std::vector<test_support::OptionalText>{std::nullopt, std::string("second")};
            Gost().setFindResult({certificate});
          },
-         "GOST", onSession("GetCertificateExtendedInfo"), Answers(FB::VariantList{std::string(), "second"})},
+         "GOST", onSession("GetCertificateExtendedInfo"), Answers(FB::VariantList{std::wstring(), std::wstring(L"second")})},
 
         // Output blocks left untouched.
         {"no random bytes", noBlock("VCERT_GenRandom"), "", withoutSession("InitSession", {"GOST", std::wstring()}),
