@@ -32,7 +32,9 @@ export function partsOf(message, json, maxUnits = maxPartUnits) {
     const last = json.charCodeAt(end - 1);
     if (end < json.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
     const part = { part: parts.length, more: end < json.length, text: json.slice(at, end) };
-    parts.push(parts.length === 0 ? { ...part, ...answerableFields(message) } : part);
+    // The first part also tells how long the whole is, in UTF-16 code units
+    // (its bytes, for ASCII), so that the host can make room for it at once.
+    parts.push(parts.length === 0 ? { ...part, length: json.length, ...answerableFields(message) } : part);
     at = end;
   }
   return parts;

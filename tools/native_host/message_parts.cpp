@@ -1,32 +1,17 @@
 #include "message_parts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
+
+#include "unicode_text.h"
 
 namespace native_host {
 
 namespace {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Reads the one flat object a part is: texts, integers and booleans only.
 class PartReader {
@@ -52,9 +37,9 @@ class PartReader {
         ok = boolean(part.more) && !std::exchange(hasMore, true);
       } else if (key == "text") {
         ok = string(part.text) && !std::exchange(hasText, true);
-      } else if (key == "id" || key == "reply") {
+      } else if (key == "id" || key == "reply" || key == "length") {
         std::int64_t value = 0;
-        auto& field = key == "id" ? part.id : part.reply;
+        auto& field = key == "id" ? part.id : key == "reply" ? part.reply : part.length;
         ok = !field && integer(value);
         field = value;
       }
@@ -131,7 +116,7 @@ class PartReader {
       if (!literal("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
       unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    AppendUtf8(unit, out);
+    FB::detail::AppendUtf8(unit, out);
     return true;
   }
 
@@ -221,6 +206,10 @@ PartJoiner::Outcome PartJoiner::take(Part part) {
     m_size = 0;
     m_id = part.id;
     m_reply = part.reply;
+    // Growing by doubling would hold up to twice the message for a while.
+    if (part.length && *part.length > 0) {
+      m_text.reserve(std::min(static_cast<std::size_t>(*part.length), m_bound));
+    }
   }
   if (!m_joining || part.index != m_next) {
     m_joining = false;
@@ -233,13 +222,7 @@ PartJoiner::Outcome PartJoiner::take(Part part) {
     m_refusing = true;
     m_text = std::string();  // gives the memory back at once
   }
-  if (!m_refusing) {
-    if (m_text.empty()) {
-      m_text = std::move(part.text);
-    } else {
-      m_text += part.text;
-    }
-  }
+  if (!m_refusing) m_text += part.text;
   if (part.more) return Outcome{Kind::incomplete};
   m_joining = false;
   if (m_refusing) return Outcome{Kind::refused, {}, m_size, m_id, m_reply};

@@ -3,7 +3,8 @@
 // sent one after another with nothing between them; the receiver joins the
 // texts and reads the whole as one message. The first part of a request may
 // carry its "id", of a reply its "reply", so that a message too large to
-// join can still be answered.
+// join can still be answered, and the whole's "length" in UTF-16 code units,
+// so that room for it is made once.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ struct Part {
   std::string text;
   std::optional<std::int64_t> id;
   std::optional<std::int64_t> reply;
+  std::optional<std::int64_t> length;
 };
 
 // ReadPart: the part a frame holds, or nothing when the frame is no part

@@ -15,5 +15,7 @@ std::optional<std::wstring> Utf8ToWide(const std::string& text);
 bool IsUtf8(std::string_view text);
 // Nothing for a lone surrogate or a value above U+10FFFF.
 std::optional<std::string> WideToUtf8(const std::wstring& text);
+// The UTF-8 form of the code point `c` (at most U+10FFFF, no surrogate).
+void AppendUtf8(char32_t c, std::string& out);
 
 }  // namespace FB::detail

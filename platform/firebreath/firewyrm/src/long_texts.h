@@ -2,7 +2,9 @@
 // JsonCpp, which goes through a text one character at a time (a text in a
 // list twice when writing) where a copy is many times faster. JsonCpp still
 // reads and writes everything else, so what it accepts, refuses and writes
-// is unchanged.
+// is unchanged. Read, they stay apart from the tree JsonCpp makes, which
+// holds placeholders, and move from here into the values the plug-in gets:
+// a call's data is held once.
 #pragma once
 
 #include <json/value.h>
