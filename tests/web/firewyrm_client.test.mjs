@@ -192,6 +192,24 @@ test("the host refuses, and answers, a message over its memory bound", () =>
     { env: { ...process.env, VELK_HOST_MESSAGE_LIMIT: String(64 * 1024 * 1024) } },
   ));
 
+test("an answer of the page's that cannot be sent fails the plug-in's call", async () => {
+  class RefusingTransport extends NodeHostTransport {
+    send(message) {
+      if (Object.hasOwn(message, "reply") && Object.hasOwn(message, "value")) throw new Error("refused");
+      super.send(message);
+    }
+  }
+  const transport = new RefusingTransport(HOST);
+  const client = new FireWyrmClient(transport, { timeout: 10000 });
+  try {
+    const plugin = await client.create(MIME_TYPE);
+    await rejectsWith(plugin.callPage({ give: () => "x" }, "give", []), "The page's answer could not be sent: refused");
+  } finally {
+    client.close();
+  }
+  assert.equal(await transport.ended, "it exited with code 0");
+});
+
 test("a text that is not well-formed UTF-16 is refused before it is sent", () =>
   withPlugin(async ({ plugin }) => {
     for (const bad of ["a\ud800", "\udc00b", ["ok", { "\ud800": 1 }]]) {
