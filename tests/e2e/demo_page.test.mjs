@@ -106,9 +106,14 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-describe("the demo page", { timeout: 60000 }, () => {
+// Each test within a minute, twice that for the large ones (several times
+// slower in the sanitizers' build).
+const usual = { timeout: 60000 };
+const large = { timeout: 120000 };
+
+describe("the demo page", () => {
   for (const system of ["GOST", "RSA"]) {
-    test(`signs a typed text with ${system}, and openssl accepts the signature`, async () => {
+    test(`signs a typed text with ${system}, and openssl accepts the signature`, usual, async () => {
       assert.ok((await chooseSystem(page, system)).includes("My"));
       assert.match(await openSession(page), /^DN: CN=.+\nIssuer: /);
       assert.equal(await page.textContent("#status"), `A ${system} session is open.`);
@@ -120,7 +125,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     });
   }
 
-  test("shows a running call and holds every control until it ends", async () => {
+  test("shows a running call and holds every control until it ends", usual, async () => {
     await openSession(page);
     const [host] = hostsOfThisBrowser();
     // A stopped host keeps the call running for as long as the test looks.
@@ -136,7 +141,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: true });
   });
 
-  test("a session that fails to open replaces the open one with none", async () => {
+  test("a session that fails to open replaces the open one with none", usual, async () => {
     await openSession(page);
     // The session opens, but its certificate cannot be read: it is not kept.
     await page.evaluate(() => document.getElementById("profile").append(new Option("Missing", "Missing")));
@@ -145,7 +150,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     assert.equal(await page.textContent("#certificate"), "");
   });
 
-  test("fails calls with the plug-in's own text", async () => {
+  test("fails calls with the plug-in's own text", usual, async () => {
     const cases = [
       [["GetCertificateInfo", "AAAAAAAAAAAAAAAAAAAAAA=="], "Session ID is not found"],
       [["InitSession", "GOST"], "Error: Argument 2 is not optional."],
@@ -153,7 +158,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     for (const [call, expected] of cases) assert.equal(await failureOf(...call), expected, call[0]);
   });
 
-  test("SignXML and VerifyXML of a 5 MB document", async () => {
+  test("SignXML and VerifyXML of a 5 MB document", large, async () => {
     const document = recordsDocument(5 * 1024 * 1024);
     for (const system of ["GOST", "RSA"]) {
       const verdicts = await page.evaluate(async ([system, document]) => {
@@ -166,7 +171,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     }
   });
 
-  test("SignFile of 20 MB attached and of 100 MB detached", async () => {
+  test("SignFile of 20 MB attached and of 100 MB detached", large, async () => {
     const sign = (system, repeats, detached) => page.evaluate(async ([system, blockBase64, repeats, detached]) => {
       const session = await window.velkDemo.call("InitSession", system, "");
       return window.velkDemo.call("SignFile", session, blockBase64.repeat(repeats), detached);
@@ -175,7 +180,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     opensslVerifies("GOST", await sign("GOST", 100, true), dataOf(100));
   });
 
-  test("an attached stream read in pieces of 4 MiB", async () => {
+  test("an attached stream read in pieces of 4 MiB", large, async () => {
     const outputs = await page.evaluate(async ([blockBase64, repeats]) => {
       const bytes = Uint8Array.from(atob(blockBase64), (c) => c.charCodeAt(0));
       const data = new Uint8Array(bytes.length * repeats);
@@ -207,7 +212,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     assert.ok(opensslVerifies("GOST", signature, null).equals(dataOf(12)));
   });
 
-  test("ten calls of 5 MB at once", async () => {
+  test("ten calls of 5 MB at once", large, async () => {
     const signatures = await page.evaluate(async (blockBase64) => {
       const session = await window.velkDemo.call("InitSession", "RSA", "");
       return Promise.all(Array.from({ length: 10 }, () => window.velkDemo.call("SignFile", session, blockBase64.repeat(5), true)));
@@ -216,7 +221,7 @@ describe("the demo page", { timeout: 60000 }, () => {
     for (const signature of signatures) opensslVerifies("RSA", signature, dataOf(5));
   });
 
-  test("fails a pending call when its host is killed, and works again with a new host", async () => {
+  test("fails a pending call when its host is killed, and works again with a new host", usual, async () => {
     await openSession(page);
     const [host] = hostsOfThisBrowser();
     assert.ok(host, "the page's host runs");
