@@ -39,6 +39,10 @@ void Binding::deliver(std::string_view text, const std::function<void()>& textRe
   } catch (const MessageError& failure) {
     refuseUnreadable(OutlineMessage(text), failure.what());
     return;
+  } catch (...) {
+    // Out of memory, most likely: whoever waits is still told.
+    refuseUnreadable(OutlineMessage(text), FB::FailureText(std::current_exception()));
+    return;
   }
   // The message keeps what it needs: the host may free the text, which for
   // a large call is as large as its data, before the plug-in works on it.
