@@ -1,9 +1,10 @@
 # Third-party libraries of the Windows build, as tools/windows-deps installs
 # them in WINDOWS_DEPS_PREFIX (see mingw-w64-x86_64.cmake), under the target
-# names find_package gives on Linux, so the rest of the build is the same.
+# names find_package gives on Linux, so the rest of the build is the same;
+# and WINDOWS_IDL_DIR, the Windows IDL files that widl imports.
 
 set(_deps "${WINDOWS_DEPS_PREFIX}")
-foreach(_stamp iconv libxml2 boost jsoncpp googletest)
+foreach(_stamp iconv libxml2 boost jsoncpp googletest idl)
   if(NOT EXISTS "${_deps}/stamps/${_stamp}")
     message(FATAL_ERROR "Windows dependencies missing in '${_deps}' (${_stamp}); "
                         "build them with: tools/windows-deps ${_deps}")
@@ -46,6 +47,8 @@ _ardel_import(GTest::gtest libgtest.a "${_deps}/include")
 _ardel_import(GTest::gtest_main libgtest_main.a "${_deps}/include" LINK GTest::gtest)
 _ardel_import(GTest::gmock libgmock.a "${_deps}/include" LINK GTest::gtest)
 _ardel_import(GTest::gmock_main libgmock_main.a "${_deps}/include" LINK GTest::gmock)
+
+set(WINDOWS_IDL_DIR "${_deps}/idl")
 
 unset(_deps)
 unset(_stamp)

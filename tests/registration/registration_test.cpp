@@ -29,6 +29,15 @@ const std::wstring kPreApprovedKey = kExtKey + L"\\PreApproved\\" + kClassId;
 const std::wstring kStatsKey = kExtKey + L"\\Stats\\" + kClassId;
 const std::wstring kAllowedDomainsKey = kStatsKey + L"\\iexplore\\AllowedDomains";
 const std::wstring kPluginEntryKey = L"Software\\MozillaPlugins\\" WIDE(VELK_PLUGIN_ENTRY_ID);
+const std::wstring kTypeLibraryId = WIDE(VELK_PLUGIN_TYPE_LIBRARY_ID);
+const std::wstring kTypeLibraryKey = L"TypeLib\\" + kTypeLibraryId;
+
+// The interfaces of the type library, each registered with its name.
+const std::pair<std::wstring, std::wstring> kInterfaces[] = {
+    {L"Interface\\" WIDE(VELK_PLUGIN_CONTROL_INTERFACE_ID), L"IFBControl"},
+    {L"Interface\\" WIDE(VELK_PLUGIN_SCRIPT_OBJECT_INTERFACE_ID), L"IFBComJavascriptObject"},
+    {L"Interface\\" WIDE(VELK_PLUGIN_EVENT_SOURCE_INTERFACE_ID), L"IFBComEventSource"},
+};
 
 struct KeyCloser {
   void operator()(HKEY key) const { RegCloseKey(key); }
@@ -112,6 +121,21 @@ class PluginRegistration : public testing::Test {
   }
 
   std::vector<ExpectedText> expectedTexts() const {
+    std::vector<ExpectedText> texts = scriptTexts();
+#ifdef _WIN32
+    // Only the Windows build carries a type library.
+    texts.push_back({HKEY_CLASSES_ROOT, kTypeLibraryKey + L"\\1.0", nullptr, L"VelkBrowserPlugin 1.0 Type Library"});
+    texts.push_back({HKEY_CLASSES_ROOT, kTypeLibraryKey + L"\\1.0\\0\\win64", nullptr, plugin.modulePath()});
+    for (const auto& [key, name] : kInterfaces) {
+      texts.push_back({HKEY_CLASSES_ROOT, key, nullptr, name});
+      texts.push_back({HKEY_CLASSES_ROOT, key + L"\\TypeLib", nullptr, kTypeLibraryId});
+    }
+#endif
+    return texts;
+  }
+
+  // What the registration scripts write.
+  std::vector<ExpectedText> scriptTexts() const {
     const std::wstring appId = WIDE(VELK_PLUGIN_APPLICATION_ID);
     const HKEY classes = HKEY_CLASSES_ROOT;
     const HKEY user = HKEY_CURRENT_USER;
@@ -131,7 +155,7 @@ class PluginRegistration : public testing::Test {
         {classes, kClassKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
         {classes, kClassKey + L"\\MiscStatus", nullptr, L"0"},
         {classes, kClassKey + L"\\MiscStatus\\1", nullptr, L"131473"},
-        {classes, kClassKey + L"\\TypeLib", nullptr, WIDE(VELK_PLUGIN_TYPE_LIBRARY_ID)},
+        {classes, kClassKey + L"\\TypeLib", nullptr, kTypeLibraryId},
         {classes, kClassKey + L"\\Version", nullptr, L"1"},
         {classes, kMimeKey, nullptr, L"Velk Browser Plugin"},
         {classes, kMimeKey, L"Extension", L""},
@@ -183,8 +207,10 @@ TEST_F(PluginRegistration, UnregistrationKeepsOnlyTheSharedParents) {
   RegCloseKey(neighbour);
   ASSERT_EQ(registerServer(), S_OK);
   ASSERT_EQ(unregisterServer(), S_OK);
+  // Nothing left to remove is no failure.
+  EXPECT_EQ(unregisterServer(), S_OK);
 
-  const std::pair<HKEY, std::wstring> removed[] = {
+  std::vector<std::pair<HKEY, std::wstring>> removed = {
       {HKEY_CLASSES_ROOT, L"AppID\\" WIDE(VELK_PLUGIN_APPLICATION_ID)},
       {HKEY_CLASSES_ROOT, L"AppID\\npVelkBrowserPlugin.dll"},
       {HKEY_CLASSES_ROOT, L"Velk.VelkBrowserPlugin.1"},
@@ -194,7 +220,9 @@ TEST_F(PluginRegistration, UnregistrationKeepsOnlyTheSharedParents) {
       {HKEY_CURRENT_USER, kPreApprovedKey},
       {HKEY_CURRENT_USER, kStatsKey},
       {HKEY_CURRENT_USER, kPluginEntryKey},
+      {HKEY_CLASSES_ROOT, kTypeLibraryKey},
   };
+  for (const auto& [key, name] : kInterfaces) removed.emplace_back(HKEY_CLASSES_ROOT, key);
   for (const auto& [root, path] : removed) EXPECT_FALSE(KeyExists(root, path)) << testing::PrintToString(path);
   const std::pair<HKEY, std::wstring> kept[] = {
       {HKEY_CLASSES_ROOT, L"AppID"},

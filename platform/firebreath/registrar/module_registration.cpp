@@ -10,6 +10,7 @@
 
 #include "registration_script.h"
 #include "registry_writer.h"
+#include "type_library_registration.h"
 #include "unicode_text.h"
 
 namespace FB::registrar {
@@ -127,10 +128,12 @@ HRESULT UpdateModuleRegistration(bool registering) {
     if (registering) {
       WriteScript(applicationId);
       WriteScript(control);
-    } else {
-      RemoveScript(control);
-      RemoveScript(applicationId);
+      return RegisterTypeLibrary(path);
     }
+    const HRESULT typeLibrary = UnregisterTypeLibrary(path);
+    if (typeLibrary != S_OK) return typeLibrary;
+    RemoveScript(control);
+    RemoveScript(applicationId);
     return S_OK;
   } catch (const RegistrationFailure& failure) {
     return failure.result;

@@ -1,7 +1,8 @@
 // The registration of a plug-in library: its REGISTRY resources 101 (the
 // application identifier) and 103 (the control, the MIME type, the
 // pre-approval and the per-user browser-plug-in entry), read from the
-// library itself, with their placeholders filled in:
+// library itself, and its type library (type_library_registration.h). The
+// scripts' placeholders are filled in:
 //   %MODULE%    the library's file path
 //   %APPID%     the application identifier
 //   %LIBID%     the type library's identifier
