@@ -14,6 +14,8 @@ const HOST = process.env.FIREWYRM_TEST_HOST;
 const MIME_TYPE = "application/x-firewyrm-test";
 const FAILURE_TEXT = "Сбой проверки: ключ №1 не найден";
 const BROWSER_LIMIT = 1024 * 1024;
+// Calls of tens of megabytes take seconds in the sanitizers' build.
+const largeCalls = { timeout: 120000 };
 
 // The plug-in in a host of its own; the host must end cleanly after `body`
 // unless `body` ends it.
@@ -175,7 +177,7 @@ test("messages of any size go in parts, both ways", () =>
     // Over the 64 MiB the browser passes in one message to the host.
     const large = "A".repeat(65 * 1024 * 1024);
     assert.equal(await plugin.echo(large), large);
-  }));
+  }, largeCalls));
 
 test("the host refuses, and answers, a message over its memory bound", () =>
   withPlugin(
@@ -189,7 +191,7 @@ test("the host refuses, and answers, a message over its memory bound", () =>
       await rejectsWith(plugin.callPage(source, "give", []), /^The page's answer is too large for the plug-in's host: /);
       assert.equal(await plugin.echo("still here"), "still here");
     },
-    { env: { ...process.env, VELK_HOST_MESSAGE_LIMIT: String(64 * 1024 * 1024) } },
+    { ...largeCalls, env: { ...process.env, VELK_HOST_MESSAGE_LIMIT: String(64 * 1024 * 1024) } },
   ));
 
 test("an answer of the page's that cannot be sent fails the plug-in's call", async () => {
