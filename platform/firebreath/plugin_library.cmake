@@ -46,6 +46,7 @@ function(firebreath_add_plugin_library)
   target_link_libraries(${arg_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,firebreath_firewyrm,firebreath_npapi,${whole}>"
                         firebreath firebreath_registrar win32)
   if(WIN32)
+    target_link_libraries(${arg_NAME} PRIVATE firebreath_activex)
     target_sources(${arg_NAME} PRIVATE "${entry_points}/exports.def")
     set(format pe)
     set(tool "${CMAKE_OBJDUMP}")
