@@ -193,19 +193,30 @@ ComPtr<IDispatch> NewRecorder(Call& call) {
   });
 }
 
-void PumpMessagesUntilSettled(const Settled& settled) {
+void PumpMessagesUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!settled.settled() && std::chrono::steady_clock::now() < deadline) {
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    if (!settled.settled()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
+}
+
+void PumpMessagesUntilSettled(const Settled& settled) {
+  PumpMessagesUntil([&settled] { return settled.settled(); });
 }
 
 void AwaitInto(IDispatch* promise, Settled& settled) {
   const Outcome then = Invoke(promise, L"then", DISPATCH_METHOD,
                               Args(Object(NewRecorder(settled.resolved).Get()), Object(NewRecorder(settled.rejected).Get())));
   if (SUCCEEDED(then.result)) PumpMessagesUntilSettled(settled);
+}
+
+ComPtr<IDispatch> NewFunction(std::function<Variant(const std::vector<const VARIANT*>& arguments)> body) {
+  return MakeObject<Function>([body](const std::vector<const VARIANT*>& arguments, VARIANT* result) {
+    Variant answer = body(arguments);
+    if (result != nullptr) *result = answer.release();
+  });
 }
 
 ComPtr<IDispatch> NewArray(std::vector<Variant> items) {

@@ -65,11 +65,15 @@ struct Settled {
   bool settled() const { return resolved.called || rejected.called; }
 };
 
-// Reads the thread's messages until `settled` is, or a few seconds pass.
+// Reads the thread's messages until `done` answers true, or a few seconds pass.
+void PumpMessagesUntil(const std::function<bool()>& done);
 void PumpMessagesUntilSettled(const Settled& settled);
 // Calls `then` on the promise with two recorders; when the answer is not
 // settled inside `then`, reads the thread's messages until it is.
 void AwaitInto(IDispatch* promise, Settled& settled);
+
+// A script function: `body` gets the arguments and gives the result.
+ComPtr<IDispatch> NewFunction(std::function<Variant(const std::vector<const VARIANT*>& arguments)> body);
 
 // A script array: the members "0", "1"... and "length".
 ComPtr<IDispatch> NewArray(std::vector<Variant> items);
