@@ -161,7 +161,7 @@ TEST_F(ControlClientTest, ALaterAnswerFromAnotherThreadReachesTheScriptsThread) 
   call(L"CloseSession", Args(Copy(opened.resolved.argument)));
 }
 
-TEST_F(ControlClientTest, TheLibraryStaysWhileAControlOrItsObjectsLive) {
+TEST_F(ControlClientTest, TheLibraryStaysWhileAControlItsObjectsOrALockLive) {
   using CanUnloadNow = HRESULT STDAPICALLTYPE();
   const auto canUnload = TheRegisteredControl().find<CanUnloadNow>("DllCanUnloadNow");
   Outcome promise = Invoke(control.Get(), L"GetCryptoSystems", DISPATCH_METHOD);
@@ -169,6 +169,22 @@ TEST_F(ControlClientTest, TheLibraryStaysWhileAControlOrItsObjectsLive) {
   control.Reset();
   EXPECT_EQ(canUnload(), S_FALSE) << "the answer still holds the instance";
   promise = Outcome();
+  EXPECT_EQ(canUnload(), S_OK);
+
+  using GetClassObject = HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**);
+  const auto classFactory = [] {
+    ComPtr<IClassFactory> factory;
+    TheRegisteredControl().find<GetClassObject>("DllGetClassObject")(
+        ControlClass(), IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf()));
+    return factory;
+  };
+  ComPtr<IClassFactory> factory = classFactory();
+  ASSERT_TRUE(factory);
+  EXPECT_EQ(canUnload(), S_FALSE) << "a client holds the class object";
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(canUnload(), S_FALSE) << "a client locked the server";
+  EXPECT_EQ(classFactory()->LockServer(FALSE), S_OK);
   EXPECT_EQ(canUnload(), S_OK);
 }
 
