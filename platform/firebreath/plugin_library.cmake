@@ -1,9 +1,11 @@
 # firebreath_add_plugin_library(NAME target LIBS static-libs...
 #                               [DIRECTORY folder] [WITH_NATIVE_HOST]
-#                               [APPLICATION_ID {guid} TYPE_LIBRARY_ID {guid}]):
+#                               [APPLICATION_ID {guid} TYPE_LIBRARY_ID {guid}]
+#                               [CONTROL_CLASS_ID {guid} CONTROL_MIME_TYPE type]):
 # the plug-in library npVelkBrowserPlugin (.so on Linux, .dll on Windows)
 # built from LIBS, linked whole so that nothing the framework reaches by
-# name is left out, with the FireWyrm and NPAPI bindings and the entry points. It
+# name is left out, with the FireWyrm and NPAPI bindings (and on Windows
+# the ActiveX control) and the entry points. It
 # exports exactly the ten functions of the library (a version script on
 # Linux, a .def file on Windows, hidden visibility), and the test
 # <target>.exports checks its export table.
@@ -13,8 +15,12 @@
 #   APPLICATION_ID, TYPE_LIBRARY_ID: what its registration scripts' %APPID%
 #     and %LIBID% stand for (registrar/module_registration.h); without them
 #     the library offers no registration.
+#   CONTROL_CLASS_ID, CONTROL_MIME_TYPE: the class DllGetClassObject makes
+#     the ActiveX control for, and the MIME type its plug-in instances are
+#     made with; without them the library offers no class.
 function(firebreath_add_plugin_library)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST" "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID" "LIBS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST"
+                        "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID;CONTROL_CLASS_ID;CONTROL_MIME_TYPE" "LIBS")
   if(NOT arg_NAME OR NOT arg_LIBS)
     message(FATAL_ERROR "firebreath_add_plugin_library needs NAME and LIBS")
   endif()
@@ -27,7 +33,8 @@ function(firebreath_add_plugin_library)
   add_library(${arg_NAME}_identity OBJECT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/registrar/module_identity.cpp")
   set_target_properties(${arg_NAME}_identity PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_definitions(${arg_NAME}_identity PRIVATE
-    "FB_APPLICATION_ID=L\"${arg_APPLICATION_ID}\"" "FB_TYPE_LIBRARY_ID=L\"${arg_TYPE_LIBRARY_ID}\"")
+    "FB_APPLICATION_ID=L\"${arg_APPLICATION_ID}\"" "FB_TYPE_LIBRARY_ID=L\"${arg_TYPE_LIBRARY_ID}\""
+    "FB_CONTROL_CLASS_ID=L\"${arg_CONTROL_CLASS_ID}\"" "FB_CONTROL_MIME_TYPE=\"${arg_CONTROL_MIME_TYPE}\"")
   target_link_libraries(${arg_NAME}_identity PRIVATE ardel_warnings firebreath_registrar)
 
   add_library(${arg_NAME} SHARED $<TARGET_OBJECTS:firebreath_entry_points> $<TARGET_OBJECTS:${arg_NAME}_identity>)
@@ -39,6 +46,7 @@ function(firebreath_add_plugin_library)
   target_link_libraries(${arg_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,firebreath_firewyrm,firebreath_npapi,${whole}>"
                         firebreath firebreath_registrar win32)
   if(WIN32)
+    target_link_libraries(${arg_NAME} PRIVATE firebreath_activex)
     target_sources(${arg_NAME} PRIVATE "${entry_points}/exports.def")
     set(format pe)
     set(tool "${CMAKE_OBJDUMP}")

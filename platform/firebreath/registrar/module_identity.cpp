@@ -5,7 +5,8 @@
 namespace FB::registrar {
 
 const ModuleIdentity& ThisModuleIdentity() {
-  static const ModuleIdentity identity{FB_APPLICATION_ID, FB_TYPE_LIBRARY_ID};
+  static const ModuleIdentity identity{FB_APPLICATION_ID, FB_TYPE_LIBRARY_ID, FB_CONTROL_CLASS_ID,
+                                       FB_CONTROL_MIME_TYPE};
   return identity;
 }
 

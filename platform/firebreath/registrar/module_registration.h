@@ -19,10 +19,15 @@
 namespace FB::registrar {
 
 // The identifiers of one plug-in library, which firebreath_add_plugin_library
-// compiles into it; empty texts for a library that offers no registration.
+// compiles into it; empty texts for a library that offers no registration,
+// and for one without an ActiveX control.
 struct ModuleIdentity {
   const wchar_t* applicationId;
   const wchar_t* typeLibraryId;
+  // The control's class identifier, in braces, and the MIME type its
+  // instances are made for.
+  const wchar_t* controlClassId;
+  const char* controlMimeType;
 };
 const ModuleIdentity& ThisModuleIdentity();
 
