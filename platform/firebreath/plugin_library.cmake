@@ -1,7 +1,8 @@
 # firebreath_add_plugin_library(NAME target LIBS static-libs...
 #                               [DIRECTORY folder] [WITH_NATIVE_HOST]
 #                               [APPLICATION_ID {guid} TYPE_LIBRARY_ID {guid}]
-#                               [CONTROL_CLASS_ID {guid} CONTROL_MIME_TYPE type]):
+#                               [CONTROL_CLASS_ID {guid} CONTROL_MIME_TYPE type
+#                                CONTROL_INTERFACE_ID {guid}]):
 # the plug-in library npVelkBrowserPlugin (.so on Linux, .dll on Windows)
 # built from LIBS, linked whole so that nothing the framework reaches by
 # name is left out, with the FireWyrm and NPAPI bindings (and on Windows
@@ -18,9 +19,11 @@
 #   CONTROL_CLASS_ID, CONTROL_MIME_TYPE: the class DllGetClassObject makes
 #     the ActiveX control for, and the MIME type its plug-in instances are
 #     made with; without them the library offers no class.
+#   CONTROL_INTERFACE_ID: the control's dual interface of the type library,
+#     which the control answers as IDispatch.
 function(firebreath_add_plugin_library)
   cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST"
-                        "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID;CONTROL_CLASS_ID;CONTROL_MIME_TYPE" "LIBS")
+                        "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID;CONTROL_CLASS_ID;CONTROL_MIME_TYPE;CONTROL_INTERFACE_ID" "LIBS")
   if(NOT arg_NAME OR NOT arg_LIBS)
     message(FATAL_ERROR "firebreath_add_plugin_library needs NAME and LIBS")
   endif()
@@ -34,7 +37,8 @@ function(firebreath_add_plugin_library)
   set_target_properties(${arg_NAME}_identity PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_definitions(${arg_NAME}_identity PRIVATE
     "FB_APPLICATION_ID=L\"${arg_APPLICATION_ID}\"" "FB_TYPE_LIBRARY_ID=L\"${arg_TYPE_LIBRARY_ID}\""
-    "FB_CONTROL_CLASS_ID=L\"${arg_CONTROL_CLASS_ID}\"" "FB_CONTROL_MIME_TYPE=\"${arg_CONTROL_MIME_TYPE}\"")
+    "FB_CONTROL_CLASS_ID=L\"${arg_CONTROL_CLASS_ID}\"" "FB_CONTROL_MIME_TYPE=\"${arg_CONTROL_MIME_TYPE}\""
+    "FB_CONTROL_INTERFACE_ID=L\"${arg_CONTROL_INTERFACE_ID}\"")
   target_link_libraries(${arg_NAME}_identity PRIVATE ardel_warnings firebreath_registrar)
 
   add_library(${arg_NAME} SHARED $<TARGET_OBJECTS:firebreath_entry_points> $<TARGET_OBJECTS:${arg_NAME}_identity>)

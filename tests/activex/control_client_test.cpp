@@ -9,6 +9,7 @@
 
 #include "common/message_language.h"
 #include "control_environment.h"
+#include "plugin/resources/registration_ids.h"
 #include "plugin/scripted_page_stream.h"
 
 namespace {
@@ -50,6 +51,15 @@ TEST_F(ControlClientTest, TheClassMakesAControlSafeForScripting) {
   DWORD supported = 0;
   DWORD enabled = 0;
   EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IPersistPropertyBag, &supported, &enabled), E_NOINTERFACE);
+
+  // The type library's control interface is the control's dispatch itself.
+  IID controlInterface{};
+  ASSERT_EQ(IIDFromString(L"" VELK_PLUGIN_CONTROL_INTERFACE_ID, &controlInterface), S_OK);
+  ComPtr<IDispatch> typed;
+  ASSERT_EQ(control->QueryInterface(controlInterface, reinterpret_cast<void**>(typed.GetAddressOf())), S_OK);
+  ComPtr<IDispatch> plain;
+  ASSERT_EQ(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(plain.GetAddressOf())), S_OK);
+  EXPECT_EQ(typed.Get(), plain.Get());
 
   using GetClassObject = HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**);
   const auto getClassObject = TheRegisteredControl().find<GetClassObject>("DllGetClassObject");

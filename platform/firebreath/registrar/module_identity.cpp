@@ -6,7 +6,7 @@ namespace FB::registrar {
 
 const ModuleIdentity& ThisModuleIdentity() {
   static const ModuleIdentity identity{FB_APPLICATION_ID, FB_TYPE_LIBRARY_ID, FB_CONTROL_CLASS_ID,
-                                       FB_CONTROL_MIME_TYPE};
+                                       FB_CONTROL_MIME_TYPE, FB_CONTROL_INTERFACE_ID};
   return identity;
 }
 

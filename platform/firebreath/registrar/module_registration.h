@@ -28,6 +28,8 @@ struct ModuleIdentity {
   // instances are made for.
   const wchar_t* controlClassId;
   const char* controlMimeType;
+  // The control's dual interface of the type library, in braces.
+  const wchar_t* controlInterfaceId;
 };
 const ModuleIdentity& ThisModuleIdentity();
 

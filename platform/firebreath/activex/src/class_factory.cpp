@@ -5,7 +5,7 @@
 #include "activex_exports.h"
 #include "com_object.h"
 #include "control.h"
-#include "module_registration.h"
+#include "control_identity.h"
 
 namespace activex {
 
@@ -53,12 +53,6 @@ class ClassFactory : public IClassFactory {
 };
 
 ClassFactory g_classFactory;
-
-bool IsControlClass(REFCLSID classId) {
-  const wchar_t* text = FB::registrar::ThisModuleIdentity().controlClassId;
-  CLSID control{};
-  return *text != L'\0' && SUCCEEDED(CLSIDFromString(text, &control)) && control == classId;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "control_identity.h"
 #include "module_registration.h"
 #include "script_dispatch.h"
 #include "site_lock.h"
@@ -63,6 +64,7 @@ class Control : public ScriptDispatch<IObjectSafety, IObjectWithSite> {
   void* findOther(REFIID interfaceId) override {
     if (interfaceId == IID_IObjectSafety) return static_cast<IObjectSafety*>(this);
     if (interfaceId == IID_IObjectWithSite) return static_cast<IObjectWithSite*>(this);
+    if (IsControlInterface(interfaceId)) return static_cast<IDispatchEx*>(this);
     return ScriptDispatch::findOther(interfaceId);
   }
 
