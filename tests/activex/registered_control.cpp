@@ -11,9 +11,7 @@ using Registration = HRESULT STDAPICALLTYPE();
 
 }  // namespace
 
-RegisteredControl::RegisteredControl(const std::string& allowedDomains)
-    : m_file(L"npVelkBrowserPlugin.dll", PLUGIN_LIBRARY_FILE), m_module(LoadLibraryW(m_file.windowsPath().c_str())) {
-  if (!m_module) throw std::runtime_error("cannot load the plug-in library: " + std::to_string(GetLastError()));
+RegisteredControl::RegisteredControl(const std::string& allowedDomains) : m_library(PLUGIN_LIBRARY_FILE) {
   _putenv_s("FB_ALLOWED_DOMAINS", allowedDomains.c_str());
   const HRESULT registered = find<Registration>("DllRegisterServer")();
   _putenv_s("FB_ALLOWED_DOMAINS", "");

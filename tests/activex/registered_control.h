@@ -6,12 +6,9 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <type_traits>
 
-#include "support/installed_file.h"
+#include "support/installed_plugin_library.h"
 
 class RegisteredControl {
  public:
@@ -24,18 +21,11 @@ class RegisteredControl {
   // throws std::runtime_error.
   template <typename Function>
   Function* find(const char* name) const {
-    const FARPROC found = GetProcAddress(m_module.get(), name);
-    if (found == nullptr) throw std::runtime_error(std::string("no export ") + name);
-    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+    return m_library.find<Function>(name);
   }
 
  private:
-  struct Unloader {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-  };
-
-  test_support::InstalledFile m_file;
-  std::unique_ptr<std::remove_pointer_t<HMODULE>, Unloader> m_module;
+  test_support::InstalledPluginLibrary m_library;
 };
 
 // The control's class, from the identifiers' header.

@@ -82,4 +82,12 @@ CallArguments::~CallArguments() {
   for (VARIANT& value : m_values) VariantClear(&value);
 }
 
+std::wstring FailureWideText(std::exception_ptr failure) {
+  try {
+    return WideText(FB::FailureText(failure));
+  } catch (const FB::script_error&) {
+    return L"Unknown failure";
+  }
+}
+
 }  // namespace activex

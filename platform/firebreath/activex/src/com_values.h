@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ std::wstring TextOf(BSTR text);
 // UTF-8 to UTF-16 and back; FB::script_error for malformed text.
 std::wstring WideText(const std::string& text);
 std::string Utf8Text(const std::wstring& text);
+// What script gets of a failure: its text in UTF-16, or "Unknown failure"
+// for a text that is not UTF-8.
+std::wstring FailureWideText(std::exception_ptr failure);
 
 // A VARIANT cleared when it goes.
 class Variant {

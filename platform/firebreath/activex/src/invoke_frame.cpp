@@ -40,13 +40,7 @@ HRESULT FailedCall(const std::exception_ptr& failure, EXCEPINFO* exception) {
   *exception = EXCEPINFO{};
   exception->scode = E_FAIL;
   try {
-    std::wstring text;
-    try {
-      text = WideText(FB::FailureText(failure));
-    } catch (const FB::script_error&) {
-      text = L"Unknown failure";
-    }
-    exception->bstrDescription = MakeBstr(text).release();
+    exception->bstrDescription = MakeBstr(FailureWideText(failure)).release();
   } catch (const std::bad_alloc&) {
     // The code alone, then.
   }

@@ -44,13 +44,7 @@ void Deliver(const std::shared_ptr<Instance>& instance, const ThenCallbacks& cal
     }
   }
   try {
-    std::wstring text;
-    try {
-      text = WideText(FB::FailureText(failure));
-    } catch (const FB::script_error&) {
-      text = L"Unknown failure";
-    }
-    Call(callbacks.onRejected, TextVariant(text));
+    Call(callbacks.onRejected, TextVariant(FailureWideText(failure)));
   } catch (...) {
   }
 }
