@@ -75,29 +75,35 @@ class Scanner {
   }
 
   // A text literal from its opening quote; at the top level a key is
-  // remembered for the value that follows its colon.
+  // remembered for the value that follows its colon. Runs without escapes,
+  // the bulk of a long text, are passed over with memchr.
   void string() {
     const std::size_t start = ++m_at;
     bool plain = true;
     bool afterHigh = false;
-    while (m_at < m_text.size() && m_text[m_at] != '"') {
-      if (m_text[m_at] != '\\') {
+    for (;;) {
+      const std::size_t quote = std::min(m_text.find('"', m_at), m_text.size());
+      const std::size_t backslash = m_text.substr(m_at, quote - m_at).find('\\');
+      if (backslash == std::string_view::npos) {
+        // A high half must be followed by a low one, not by text or the end.
         if (afterHigh) m_outline.acceptable = false;
+        m_at = quote;
+        break;
+      }
+      if (afterHigh && backslash > 0) {
+        m_outline.acceptable = false;
         afterHigh = false;
-        ++m_at;
-        continue;
       }
       plain = false;
-      ++m_at;
+      m_at += backslash + 1;
       if (m_at < m_text.size() && m_text[m_at] == 'u') {
         afterHigh = surrogateEscape(afterHigh);
       } else {
         if (afterHigh) m_outline.acceptable = false;
         afterHigh = false;
-        ++m_at;
+        if (m_at < m_text.size()) ++m_at;  // the escaped character, a quote too
       }
     }
-    if (afterHigh) m_outline.acceptable = false;
     const std::string_view content = m_text.substr(start, m_at - start);
     if (m_at < m_text.size()) ++m_at;
     if (m_depth == 1 && m_expectKey) m_key = plain ? content : std::string_view();
