@@ -5,13 +5,12 @@
 #include <shlguid.h>
 
 #include <memory>
-#include <iterator>
-#include <type_traits>
 
 #include "com_object.h"
 #include "com_values.h"
 #include "script_call.h"
-#include "site_rule.h"
+#include "sites/allowed_domains.h"
+#include "sites/site_rule.h"
 
 namespace activex {
 
@@ -62,28 +61,12 @@ std::optional<std::wstring> PageUrlOfSite(IUnknown* site) {
   return BrowserLocationUrl(site);
 }
 
-std::vector<std::wstring> AllowedDomains(const std::wstring& classId) {
-  const std::wstring path =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\" + classId + L"\\iexplore\\AllowedDomains";
-  HKEY key = nullptr;
-  std::vector<std::wstring> domains;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return domains;
-  const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> owned(key, RegCloseKey);
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[256];
-    DWORD length = static_cast<DWORD>(std::size(name));
-    const LONG found = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (found == ERROR_MORE_DATA) continue;  // longer than any host name
-    if (found != ERROR_SUCCESS) break;
-    domains.emplace_back(name, length);
-  }
-  return domains;
-}
-
 std::wstring SiteRefusalFor(IUnknown* site, const std::wstring& classId) {
   const std::optional<std::wstring> url = PageUrlOfSite(site);
   if (!url) return L"";
-  return SiteRefusal(*url, AllowedDomains(classId)).value_or(L"");
+  if (FB::sites::SiteAllowed(*url, FB::sites::AllowedDomains(classId))) return L"";
+  const std::wstring host = FB::sites::HostOfUrl(*url);
+  return L"The plug-in may not run on this site: " + (host.empty() ? *url : host);
 }
 
 }  // namespace activex

@@ -1,8 +1,8 @@
-#include "site_rule.h"
+#include "sites/site_rule.h"
 
 #include <algorithm>
 
-namespace activex {
+namespace FB::sites {
 
 namespace {
 
@@ -51,12 +51,10 @@ bool DomainAllows(const std::wstring& entry, const std::wstring& host) {
          name[name.size() - domain.size() - 1] == L'.';
 }
 
-std::optional<std::wstring> SiteRefusal(const std::wstring& url, const std::vector<std::wstring>& allowed) {
+bool SiteAllowed(const std::wstring& url, const std::vector<std::wstring>& allowed) {
   const std::wstring host = HostOfUrl(url);
-  const bool allows =
-      std::any_of(allowed.begin(), allowed.end(), [&host](const std::wstring& entry) { return DomainAllows(entry, host); });
-  if (allows) return std::nullopt;
-  return L"The plug-in may not run on this site: " + (host.empty() ? url : host);
+  return std::any_of(allowed.begin(), allowed.end(),
+                     [&host](const std::wstring& entry) { return DomainAllows(entry, host); });
 }
 
-}  // namespace activex
+}  // namespace FB::sites

@@ -1,5 +1,5 @@
-// The site lock's rule, apart from COM and the registry: a page may use the
-// control when its URL's host is on the allowed list.
+// Which pages may use the plug-in, apart from the browser and the registry:
+// a page may when its URL's host is on the allowed list registration wrote.
 //
 // An entry names a domain: it allows that host and every host below it
 // ("example.com" allows "example.com" and "www.example.com", not
@@ -8,11 +8,10 @@
 // final dot.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace activex {
+namespace FB::sites {
 
 // The host of an absolute URL ("https://user@Www.Example.com:8443/a" gives
 // "www.example.com", "https://[::1]/" gives "[::1]"); empty for a URL
@@ -21,8 +20,8 @@ std::wstring HostOfUrl(const std::wstring& url);
 
 bool DomainAllows(const std::wstring& entry, const std::wstring& host);
 
-// Empty when `allowed` lets the page at `url` use the control, else the
-// text every member then fails with.
-std::optional<std::wstring> SiteRefusal(const std::wstring& url, const std::vector<std::wstring>& allowed);
+// Whether an entry of `allowed` lets the page at `url` (or of an origin
+// such as "https://x.example") use the plug-in.
+bool SiteAllowed(const std::wstring& url, const std::vector<std::wstring>& allowed);
 
-}  // namespace activex
+}  // namespace FB::sites

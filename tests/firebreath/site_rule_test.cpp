@@ -1,13 +1,13 @@
-// The site lock's rule: a page's host against the allowed domains.
-#include "site_rule.h"
+// Which pages may use the plug-in: a page's host against the allowed domains.
+#include "sites/site_rule.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using activex::DomainAllows;
-using activex::HostOfUrl;
-using activex::SiteRefusal;
+using FB::sites::DomainAllows;
+using FB::sites::HostOfUrl;
+using FB::sites::SiteAllowed;
 
 TEST(SiteRuleTest, TheHostOfAUrl) {
   const struct {
@@ -53,14 +53,14 @@ TEST(SiteRuleTest, AnEntryAllowsItsDomainAndWhatIsBelowIt) {
   }
 }
 
-TEST(SiteRuleTest, ARefusalNamesTheSite) {
-  EXPECT_EQ(SiteRefusal(L"https://www.allowed.example/a", {L"other.example", L"allowed.example"}), std::nullopt);
-  EXPECT_EQ(SiteRefusal(L"https://evil.example/a", {L"allowed.example"}),
-            L"The plug-in may not run on this site: evil.example");
-  EXPECT_EQ(SiteRefusal(L"https://evil.example/a", {}), L"The plug-in may not run on this site: evil.example");
-  EXPECT_EQ(SiteRefusal(L"file:///C:/page.html", {L"allowed.example"}),
-            L"The plug-in may not run on this site: file:///C:/page.html");
-  EXPECT_EQ(SiteRefusal(L"file:///C:/page.html", {L"*"}), std::nullopt);
+TEST(SiteRuleTest, APageIsAllowedByAnyEntry) {
+  EXPECT_TRUE(SiteAllowed(L"https://www.allowed.example/a", {L"other.example", L"allowed.example"}));
+  EXPECT_TRUE(SiteAllowed(L"https://allowed.example:8443", {L"allowed.example"}));
+  EXPECT_FALSE(SiteAllowed(L"https://evil.example/a", {L"allowed.example"}));
+  EXPECT_FALSE(SiteAllowed(L"https://evil.example/a", {}));
+  EXPECT_FALSE(SiteAllowed(L"file:///C:/page.html", {L"allowed.example"}));
+  EXPECT_TRUE(SiteAllowed(L"file:///C:/page.html", {L"*"}));
+  EXPECT_FALSE(SiteAllowed(L"null", {L"allowed.example"}));
 }
 
 }  // namespace
