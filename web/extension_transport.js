@@ -4,15 +4,18 @@
 // so its host is its own; once closed, a new transport starts a new host.
 //
 // Only pages the extension serves (its content scripts' match patterns) have
-// the content script; elsewhere nothing answers and the calls time out.
+// the content script, which answers a new channel at once; where nothing
+// answers within a second, the channel ends: the extension is not there.
 //
 // A message longer than the browser passes between the extension's scripts
 // goes in parts, joined again at the other end (message_parts.js).
 
+import { FireWyrmError } from "./firewyrm_error.js";
 import { PartJoiner, partsOf } from "./message_parts.js";
 
 const toExtension = "velk-firewyrm-to-extension";
 const toPage = "velk-firewyrm-to-page";
+const extensionWait = 1000; // ms
 
 function newChannel() {
   return crypto.randomUUID ? crypto.randomUUID() : `${Date.now()}-${Math.random()}`;
@@ -26,11 +29,16 @@ export class ExtensionTransport {
   #ended = false;
   #listener;
   #joiner = new PartJoiner();
+  #waitForExtension;
 
   constructor({ window: pageWindow = globalThis.window } = {}) {
     this.#window = pageWindow;
     this.#listener = (event) => this.#receive(event);
     pageWindow.addEventListener("message", this.#listener);
+    this.#waitForExtension = setTimeout(
+      () => this.#end(new FireWyrmError("The plug-in's browser extension is not installed")),
+      extensionWait,
+    );
     this.#post("open");
   }
 
@@ -57,7 +65,9 @@ export class ExtensionTransport {
     if (event.source !== this.#window || event.origin !== this.#window.location.origin) return;
     const data = event.data;
     if (!data || data.velkFireWyrm !== toPage || data.channel !== this.#channel || this.#ended) return;
-    if (data.kind === "message") {
+    if (data.kind === "ready") {
+      clearTimeout(this.#waitForExtension);
+    } else if (data.kind === "message") {
       let message;
       try {
         message = this.#joiner.take(data.message);
@@ -73,9 +83,11 @@ export class ExtensionTransport {
     }
   }
 
+  // reason: a text, or the FireWyrmError that waiting calls fail with.
   #end(reason) {
     if (this.#ended) return;
     this.#ended = true;
+    clearTimeout(this.#waitForExtension);
     this.#window.removeEventListener("message", this.#listener);
     this.onclose?.(reason);
   }

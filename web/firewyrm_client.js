@@ -4,7 +4,8 @@
 //
 //   transport.send(message)       one message, a JSON-able object
 //   transport.onmessage = fn      set by the client: fn(message) for each one
-//   transport.onclose = fn        set by the client: fn(reason) once, at the end
+//   transport.onclose = fn        set by the client: fn(reason) once, at the end;
+//                                 reason a text, or the FireWyrmError to fail with
 //   transport.close()             ends the channel (the host ends with it)
 //
 // node_host_transport.js is one for Node; a page in a browser uses one over
@@ -185,7 +186,7 @@ export class FireWyrmClient {
   }
 
   #end(reason) {
-    this.#gone = new FireWyrmError(`The plug-in host is gone: ${reason}`);
+    this.#gone = reason instanceof FireWyrmError ? reason : new FireWyrmError(`The plug-in host is gone: ${reason}`);
     for (const pending of this.#pending.values()) {
       clearTimeout(pending.timer);
       pending.reject(this.#gone);

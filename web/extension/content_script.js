@@ -68,6 +68,8 @@
     if (!data || data.velkFireWyrm !== toExtension || typeof data.channel !== "string") return;
     switch (data.kind) {
       case "open":
+        // At once, so that a page without the extension learns it soon.
+        postToPage(data.channel, "ready", {});
         if (!ports.has(data.channel)) open(data.channel);
         break;
       case "message":

@@ -1,6 +1,8 @@
 // The service worker: one native-messaging host for each page's channel. A
 // page's channel is a runtime port from its content script; the host starts
-// when the channel opens and ends when it closes. A host that exits closes the
+// when the channel opens and ends when it closes. The host's first message
+// names the page's origin, as the browser reports it, so that the host
+// serves only the sites registration allowed. A host that exits closes the
 // channel with the browser's reason, and the page's next channel starts a new
 // host. A page keeps one host: a new channel from the same frame ends the old.
 // Messages pass as they come, the parts of a long one too (the page's
@@ -24,6 +26,7 @@ chrome.runtime.onConnect.addListener((page) => {
   channelsOfFrames.set(key, page);
 
   let host = chrome.runtime.connectNative(hostName);
+  host.postMessage({ origin: page.sender.origin });
   const endPage = (reason) => {
     if (channelsOfFrames.get(key) === page) channelsOfFrames.delete(key);
     try {
