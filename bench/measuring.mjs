@@ -71,7 +71,7 @@ export async function withHost(build, label, body) {
     ? ["perf", ["record", "-g", "-o", path.join(perfFolder, `${label}.data`), "--", host]]
     : [GNU_TIME, ["-f", "%M", "-o", log, host]];
   const stderr = openSync(path.join(folder, "stderr"), "w");
-  const transport = new NodeHostTransport(command, { args, stderr });
+  const transport = new NodeHostTransport(command, { origin: "http://127.0.0.1", args, stderr });
   const client = new FireWyrmClient(transport, { timeout: Infinity });
   try {
     let value;

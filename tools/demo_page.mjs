@@ -128,7 +128,7 @@ async function sessionSteps(plugin, system) {
   });
 }
 
-const client = new FireWyrmClient(new NodeHostTransport(hostPath), { timeout: 60000 });
+const client = new FireWyrmClient(new NodeHostTransport(hostPath, { origin: "http://127.0.0.1" }), { timeout: 60000 });
 try {
   const plugin = await client.create("application/x-velkbrowserplugin");
   await step("version", () => plugin.get("version"));

@@ -74,8 +74,11 @@ export class NodeHostTransport {
   #settleEnded;
   #joiner = new PartJoiner();
 
-  // stderr: where the host's diagnostics go, as for child_process.spawn.
-  constructor(hostPath, { args = [], env = process.env, stderr = "inherit" } = {}) {
+  // origin: the site of the page this script stands for, which the host
+  // names first, as the browser's extension names a page's; the host serves
+  // only sites registration allowed. stderr: where the host's diagnostics
+  // go, as for child_process.spawn.
+  constructor(hostPath, { origin, args = [], env = process.env, stderr = "inherit" } = {}) {
     this.ended = new Promise((resolve) => {
       this.#settleEnded = resolve;
     });
@@ -87,6 +90,7 @@ export class NodeHostTransport {
     this.#child.on("close", (code, signal) =>
       this.#end(signal ? `it was ended by ${signal}` : `it exited with code ${code}`),
     );
+    if (origin !== undefined) this.#child.stdin.write(frameOfText(JSON.stringify({ origin })));
   }
 
   // The host's process id, for tests that end it.

@@ -11,8 +11,8 @@
 # Linux, a .def file on Windows, hidden visibility), and the test
 # <target>.exports checks its export table.
 #   DIRECTORY: where it is built; by default the calling folder's build folder.
-#   WITH_NATIVE_HOST: on Linux, the native-messaging host is put beside it,
-#     where the host looks for it.
+#   WITH_NATIVE_HOST: the native-messaging host is put beside it, where the
+#     host looks for it.
 #   APPLICATION_ID, TYPE_LIBRARY_ID: what its registration scripts' %APPID%
 #     and %LIBID% stand for (registrar/module_registration.h); without them
 #     the library offers no registration.
@@ -70,8 +70,8 @@ function(firebreath_add_plugin_library)
     COMMAND ${CMAKE_COMMAND} "-DLIBRARY=$<TARGET_FILE:${arg_NAME}>" "-DTOOL=${tool}" -DFORMAT=${format}
             -P "${entry_points}/check_exports.cmake")
 
-  if(arg_WITH_NATIVE_HOST AND NOT WIN32)
-    set(host_copy "${arg_DIRECTORY}/velk_native_host")
+  if(arg_WITH_NATIVE_HOST)
+    set(host_copy "${arg_DIRECTORY}/velk_native_host${CMAKE_EXECUTABLE_SUFFIX}")
     add_custom_command(OUTPUT "${host_copy}"
       COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:velk_native_host>" "${host_copy}"
       DEPENDS velk_native_host

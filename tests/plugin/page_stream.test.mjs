@@ -26,12 +26,26 @@ before(async () => {
   await mkdir(systemDirectory, { recursive: true });
   await copyFile(process.env.PKI_RSA_LIBRARY, path.join(systemDirectory, "rpki1.dll"));
   execFileSync(process.env.MAKE_DEMO_PROFILES, [machine], { stdio: "ignore" });
+  await allowSite(machine, "127.0.0.1");
 });
+
+// The site the host is told of, allowed on the machine as registration
+// allows it (the AllowedDomains key of the plug-in's control class).
+const ORIGIN = "http://127.0.0.1";
+async function allowSite(machineRoot, domain) {
+  const ids = await readFile(new URL("../../plugin/resources/registration_ids.h", import.meta.url), "utf8");
+  const classId = /VELK_PLUGIN_CLASS_ID "(\{[^"]+\})"/.exec(ids)[1];
+  const key = `HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\${classId}\\iexplore\\AllowedDomains\\${domain}`;
+  await mkdir(path.join(machineRoot, "registry"), { recursive: true });
+  await writeFile(path.join(machineRoot, "registry", "HKEY_CURRENT_USER.reg"),
+    `Windows Registry Editor Version 5.00\r\n\r\n[${key}]\r\n`);
+}
 
 after(() => rm(machine, { recursive: true, force: true }));
 
 async function withPlugin(body) {
   const transport = new NodeHostTransport(process.env.VELK_NATIVE_HOST, {
+    origin: ORIGIN,
     env: { ...process.env, WIN32_STANDIN_ROOT: machine },
   });
   const client = new FireWyrmClient(transport, { timeout: 60000 });

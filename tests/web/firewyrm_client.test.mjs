@@ -14,6 +14,8 @@ const HOST = process.env.FIREWYRM_TEST_HOST;
 const MIME_TYPE = "application/x-firewyrm-test";
 const FAILURE_TEXT = "Сбой проверки: ключ №1 не найден";
 const BROWSER_LIMIT = 1024 * 1024;
+// A site the build's machine allows (its registration names 127.0.0.1).
+const ALLOWED_ORIGIN = "http://127.0.0.1:8080";
 // Calls of tens of megabytes take seconds in the sanitizers' build.
 const largeCalls = { timeout: 120000 };
 
@@ -21,7 +23,7 @@ const largeCalls = { timeout: 120000 };
 // unless `body` ends it.
 async function withPlugin(body, { timeout = 10000, expectedEnd = "it exited with code 0", env } = {}) {
   assert.ok(HOST, "FIREWYRM_TEST_HOST names the host");
-  const transport = new NodeHostTransport(HOST, { env });
+  const transport = new NodeHostTransport(HOST, { origin: ALLOWED_ORIGIN, env });
   const client = new FireWyrmClient(transport, { timeout });
   try {
     const plugin = await client.create(MIME_TYPE);
@@ -201,7 +203,7 @@ test("an answer of the page's that cannot be sent fails the plug-in's call", asy
       super.send(message);
     }
   }
-  const transport = new RefusingTransport(HOST);
+  const transport = new RefusingTransport(HOST, { origin: ALLOWED_ORIGIN });
   const client = new FireWyrmClient(transport, { timeout: 10000 });
   try {
     const plugin = await client.create(MIME_TYPE);
@@ -255,10 +257,32 @@ test("the host loads the plug-in library from its own folder", async () => {
   try {
     const lonelyHost = path.join(folder, path.basename(HOST));
     await copyFile(HOST, lonelyHost);
-    const transport = new NodeHostTransport(lonelyHost, { stderr: "ignore" });
+    const transport = new NodeHostTransport(lonelyHost, { origin: ALLOWED_ORIGIN, stderr: "ignore" });
     const client = new FireWyrmClient(transport);
     await rejectsWith(client.create(MIME_TYPE), "The plug-in host is gone: it exited with code 1");
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
 });
+
+test("only a site registration allowed may create the plug-in", async () => {
+  const refusals = [
+    ["https://x.example", "This site may not use the plug-in: https://x.example"],
+    ["https://127.0.0.1.x.example", "This site may not use the plug-in: https://127.0.0.1.x.example"],
+    ["null", "This site may not use the plug-in: null"],
+    [undefined, "The plug-in's host was not told which site the page is on"],
+  ];
+  for (const [origin, refusal] of refusals) {
+    const transport = new NodeHostTransport(HOST, { origin, stderr: "ignore" });
+    const client = new FireWyrmClient(transport, { timeout: 10000 });
+    try {
+      // Every request is answered, none is served.
+      await rejectsWith(client.create(MIME_TYPE), refusal);
+      await rejectsWith(client.create(MIME_TYPE), refusal);
+    } finally {
+      client.close();
+    }
+    assert.equal(await transport.ended, "it exited with code 0");
+  }
+});
+

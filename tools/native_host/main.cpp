@@ -1,35 +1,32 @@
 // velk_native_host: the browser's native-messaging host for the plug-in. The
 // page's messages arrive framed on stdin and go one at a time to the plug-in
-// library beside this executable; the library's leave framed on stdout. It
-// ends at the end of stdin, after ending the library's binding.
-#include <malloc.h>
-#include <unistd.h>
-
-#include <csignal>
+// library beside this executable; the library's leave framed on stdout. The
+// first message names the page's site, which must be one the plug-in may
+// serve. It ends at the end of stdin, after ending the library's binding.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "host_platform.h"
 #include "inbox.h"
 #include "message_frames.h"
 #include "message_parts.h"
 #include "plugin_library.h"
+#include "site_gate.h"
 #include "size_limits.h"
 
 namespace {
 
 using native_host::Frame;
 
-constexpr const char* kLibraryFile = "npVelkBrowserPlugin.so";
-
 struct Host {
-  native_host::FrameWriter toPage{STDOUT_FILENO, native_host::kMaxFrameToPage};
+  native_host::FrameWriter toPage{native_host::platform::kStandardOutput, native_host::kMaxFrameToPage};
   native_host::Inbox inbox{native_host::kMaxWaiting};
 };
 
@@ -66,7 +63,7 @@ void ReadPage(Host& host, std::size_t bound) {
   try {
     native_host::PartJoiner joiner(bound);
     for (;;) {
-      Frame frame = native_host::ReadFrame(STDIN_FILENO, native_host::kMaxFrameFromPage);
+      Frame frame = native_host::ReadFrame(native_host::platform::kStandardInput, native_host::kMaxFrameFromPage);
       if (frame.kind == Frame::Kind::end) break;
       if (frame.kind == Frame::Kind::oversized) {
         std::cerr << "velk_native_host: refused a frame of " << frame.size << " bytes\n";
@@ -87,43 +84,59 @@ void ReadPage(Host& host, std::size_t bound) {
 // The binding has read the message: its text goes at once.
 void FreeText(void* text) { std::string().swap(*static_cast<std::string*>(text)); }
 
-void Run(const native_host::PluginLibrary& library, std::size_t bound) {
-  Host host;
-  FireWyrmDeliverFunction deliver = nullptr;
-  if (library.init()(&SendToPage, &host, &deliver) != FIREWYRM_OK) {
-    throw std::runtime_error("the plug-in library did not start its FireWyrm binding");
-  }
-  std::thread reader(ReadPage, std::ref(host), bound);
+void Serve(Host& host, const native_host::PluginLibrary& library, FireWyrmDeliverFunction deliver) {
   while (auto message = host.inbox.pop()) {
     const std::size_t size = message->size();
-    const int32_t delivered = deliver(message->data(), size, &FreeText, &*message);
+    const std::int32_t delivered = deliver(message->data(), size, &FreeText, &*message);
     if (delivered != FIREWYRM_OK) {
       std::cerr << "velk_native_host: the plug-in library could not take a message of " << size << " bytes ("
                 << delivered << ")\n";
     }
   }
   library.finit()();
-  reader.join();
 }
 
-// Every message of a streamed signature takes a few blocks of a megabyte or
-// more. Left to itself, the allocator hands such blocks back to the system
-// as they are freed, and the next message faults the same pages in afresh at
-// a cost above that of signing it; kept, they hold a few megabytes.
-void KeepFreedBlocks() {
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+// Every request of a page the plug-in may not serve fails with `refusal`.
+void Refuse(Host& host, std::optional<std::string> first, const std::string& refusal) {
+  std::cerr << "velk_native_host: " << refusal << '\n';
+  const auto answer = [&](const std::string& message) {
+    if (auto reply = native_host::RefuseRequest(message, refusal)) host.toPage.write(*reply);
+  };
+  if (first) answer(*first);
+  while (auto message = host.inbox.pop()) answer(*message);
+}
+
+void Run(const native_host::PluginLibrary& library, std::size_t bound) {
+  Host host;
+  std::thread reader(ReadPage, std::ref(host), bound);
+  // The reader ends on every path, at the end of the page's input.
+  struct Joiner {
+    std::thread& thread;
+    ~Joiner() { thread.join(); }
+  } joiner{reader};
+  std::optional<std::string> first = host.inbox.pop();
+  if (!first) return;
+  const std::optional<std::string> origin = native_host::OriginOf(*first);
+  if (origin) first.reset();
+  if (const std::optional<std::string> refusal = native_host::SiteRefusal(origin)) {
+    Refuse(host, std::move(first), *refusal);
+    return;
+  }
+  FireWyrmDeliverFunction deliver = nullptr;
+  if (library.init()(&SendToPage, &host, &deliver) != FIREWYRM_OK) {
+    Refuse(host, std::move(first), "The plug-in library did not start its FireWyrm binding");
+    return;
+  }
+  Serve(host, library, deliver);
 }
 
 }  // namespace
 
 int main() {
-  // A page gone away makes writes fail, which the writer notes.
-  std::signal(SIGPIPE, SIG_IGN);
-  KeepFreedBlocks();
+  native_host::platform::PrepareProcess();
   try {
     const std::size_t bound = native_host::MessageBound();
-    const native_host::PluginLibrary library(native_host::OwnFolder() / kLibraryFile);
+    const native_host::PluginLibrary library(native_host::platform::OwnFolder() / native_host::platform::kPluginLibraryFile);
     Run(library, bound);
   } catch (const std::exception& failure) {
     std::cerr << "velk_native_host: " << failure.what() << '\n';

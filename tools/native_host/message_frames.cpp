@@ -1,11 +1,9 @@
 #include "message_frames.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <utility>
 
+#include "host_platform.h"
 #include "message_parts.h"
 
 namespace native_host {
@@ -15,8 +13,7 @@ namespace {
 // Whether all `size` bytes arrived.
 bool ReadExactly(int fd, char* buffer, std::size_t size) {
   while (size > 0) {
-    const ssize_t got = ::read(fd, buffer, size);
-    if (got < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t got = platform::ReadSome(fd, buffer, size);
     if (got <= 0) return false;
     buffer += got;
     size -= static_cast<std::size_t>(got);
@@ -26,8 +23,7 @@ bool ReadExactly(int fd, char* buffer, std::size_t size) {
 
 bool WriteExactly(int fd, const char* buffer, std::size_t size) {
   while (size > 0) {
-    const ssize_t put = ::write(fd, buffer, size);
-    if (put < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t put = platform::WriteSome(fd, buffer, size);
     if (put <= 0) return false;
     buffer += put;
     size -= static_cast<std::size_t>(put);

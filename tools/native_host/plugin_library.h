@@ -5,12 +5,10 @@
 #include <firewyrm.h>
 
 #include <filesystem>
-#include <memory>
+
+#include "host_platform.h"
 
 namespace native_host {
-
-// The folder of the running executable, its links resolved.
-std::filesystem::path OwnFolder();
 
 class PluginLibrary {
  public:
@@ -21,11 +19,7 @@ class PluginLibrary {
   FireWyrmFinitFunction finit() const { return m_finit; }
 
  private:
-  struct Closer {
-    void operator()(void* handle) const;
-  };
-
-  std::unique_ptr<void, Closer> m_handle;
+  platform::LoadedLibrary m_library;
   FireWyrmInitFunction m_init = nullptr;
   FireWyrmFinitFunction m_finit = nullptr;
 };

@@ -1,23 +1,14 @@
 #include "size_limits.h"
 
-#include <json/writer.h>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include "error_reply.h"
+
 namespace native_host {
 
 namespace {
-
-std::string ErrorReply(const Json::Value& id, const std::string& text) {
-  Json::Value reply(Json::objectValue);
-  reply["reply"] = id;
-  reply["error"]["message"] = text;
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, reply);
-}
 
 std::string TooLarge(const char* what, std::size_t size, std::size_t bound) {
   return std::string(what) + " is too large for the plug-in's host: " + std::to_string(size) +
@@ -39,11 +30,11 @@ std::size_t MessageBound() {
 }
 
 std::string RefuseMessage(std::optional<std::int64_t> id, std::size_t size, std::size_t bound) {
-  return ErrorReply(id ? Json::Value(Json::Int64(*id)) : Json::Value(), TooLarge("The message", size, bound));
+  return ErrorReply(id, TooLarge("The message", size, bound));
 }
 
 std::string RefuseAnswer(std::int64_t call, std::size_t size, std::size_t bound) {
-  return ErrorReply(Json::Int64(call), TooLarge("The page's answer", size, bound));
+  return ErrorReply(call, TooLarge("The page's answer", size, bound));
 }
 
 }  // namespace native_host
