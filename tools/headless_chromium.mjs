@@ -18,14 +18,15 @@ function playwright() {
   }
 }
 
-// A browser context on userDataDir; its close() ends the browser.
-export function launchHeadless(userDataDir) {
+// A browser context on userDataDir, with more of Chromium's flags when
+// given; its close() ends the browser.
+export function launchHeadless(userDataDir, { args = [] } = {}) {
   // Extensions run in Chromium's new headless mode only, which Playwright's
   // own headless launch is not.
   return playwright().chromium.launchPersistentContext(userDataDir, {
     executablePath: chromiumPath(),
     headless: false,
     chromiumSandbox: true, // without Playwright's --no-sandbox: sandboxArgs decide
-    args: ["--headless=new", ...extensionArgs, ...sandboxArgs],
+    args: ["--headless=new", ...extensionArgs, ...sandboxArgs, ...args],
   });
 }

@@ -3,6 +3,7 @@
 import { createReadStream } from "node:fs";
 import { stat } from "node:fs/promises";
 import { createServer } from "node:http";
+import { createServer as createTlsServer } from "node:https";
 import path from "node:path";
 
 const contentTypes = {
@@ -48,17 +49,19 @@ async function answer(root, request, response) {
   else createReadStream(file).pipe(response);
 }
 
-// Serves the folder webRoot; port 0 takes a free one. Answers the server and
-// its base address ("http://127.0.0.1:PORT/").
-export function serveWeb(webRoot, { port = 0 } = {}) {
+// Serves the folder webRoot; port 0 takes a free one; with tls ({ key,
+// cert }, as node:https takes them) over HTTPS. Answers the server and its
+// base address ("http://127.0.0.1:PORT/").
+export function serveWeb(webRoot, { port = 0, tls } = {}) {
   const root = path.resolve(webRoot);
-  const server = createServer((request, response) => {
+  const handler = (request, response) => {
     answer(root, request, response).catch(() => response.destroy());
-  });
+  };
+  const server = tls ? createTlsServer(tls, handler) : createServer(handler);
   return new Promise((resolve, reject) => {
     server.once("error", reject);
     server.listen(port, "127.0.0.1", () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+      resolve({ server, url: `${tls ? "https" : "http"}://127.0.0.1:${server.address().port}/` });
     });
   });
 }
