@@ -13,7 +13,7 @@ import { readFileSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { scratchFolder } from "./measuring.mjs";
+import { scratchFolder, secondsSince } from "./measuring.mjs";
 import { writeDataFile } from "./test_data.mjs";
 
 const USAGE = "usage: node bench/compare_tools.mjs BUILD [--only=NAME,...] [--scale=F] [--pairs=N]";
@@ -68,8 +68,11 @@ try {
   if (only.includes("stream") || only.includes("base64")) writeDataFile(dataFile, dataSize);
   for (const name of only) {
     const { run } = await benchmarks[name]();
+    const started = process.hrtime.bigint();
     const { title, table } = await run({ build, scratch, scale, pairs, dataFile, dataSize });
     console.log(`\n### ${title}\n\n${table}`);
+    // How long a run takes, apart from the table one pastes.
+    console.error(`${name}: ${secondsSince(started).toFixed(0)} s`);
   }
 } finally {
   rmSync(scratch, { recursive: true, force: true });
