@@ -54,6 +54,7 @@ export async function run({ build, scratch, dataFile, dataSize, pairs }) {
   runMeasured("base64", ["-w0", dataFile], { stdout: reference });
   const measured = await measurePairs(pairs, () => ourCodec(build, file, dataFile, reference),
     () => coreutils(file, dataFile, reference));
+  rmSync(reference);
   const rows = [];
   // Rates count the bytes of the data both ways.
   for (const [calls] of CALLS) {
