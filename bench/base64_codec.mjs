@@ -7,9 +7,11 @@ import { rmSync } from "node:fs";
 import path from "node:path";
 
 import { runMeasured } from "./measuring.mjs";
+import { measurePairs } from "./pairs.mjs";
 import { markdown, rate, ratio, seconds, size } from "./table.mjs";
 
 const PIECE = 1024 * 1024;
+const CALLS = [["one call", undefined], ["1 MiB calls", PIECE]];
 
 function codec(build, mode, input, output, piece) {
   const args = [mode, input, output, ...(piece ? [String(piece)] : [])];
@@ -23,24 +25,47 @@ function sameBytes(first, second) {
   rmSync(first);
 }
 
-export async function run({ build, scratch, dataFile, dataSize }) {
-  const file = (name) => path.join(scratch, name);
-  const toolEncode = runMeasured("base64", ["-w0", dataFile], { stdout: file("coreutils.b64") });
-  const toolDecode = runMeasured("base64", ["-d", file("coreutils.b64")], { stdout: file("coreutils.bin") });
+// One pair's tool side, coreutils both ways: { encode, decode } seconds.
+function coreutils(file, dataFile, reference) {
+  const encode = runMeasured("base64", ["-w0", dataFile], { stdout: file("coreutils.b64") }).seconds;
+  sameBytes(file("coreutils.b64"), reference);
+  const decode = runMeasured("base64", ["-d", reference], { stdout: file("coreutils.bin") }).seconds;
   sameBytes(file("coreutils.bin"), dataFile);
+  return { encode, decode };
+}
+
+// One pair's our side: { "encode-one call": seconds, ... } for every way of calling.
+function ourCodec(build, file, dataFile, reference) {
+  const figures = {};
+  for (const [calls, piece] of CALLS) {
+    figures[`encode-${calls}`] = codec(build, "encode", dataFile, file("ours.b64"), piece);
+    sameBytes(file("ours.b64"), reference);
+    figures[`decode-${calls}`] = codec(build, "decode", reference, file("ours.bin"), piece);
+    sameBytes(file("ours.bin"), dataFile);
+  }
+  return figures;
+}
+
+export async function run({ build, scratch, dataFile, dataSize, pairs }) {
+  const file = (name) => path.join(scratch, name);
+  // The text every encoding must match and every decoding reads, made
+  // before the pairs and outside them.
+  const reference = file("reference.b64");
+  runMeasured("base64", ["-w0", dataFile], { stdout: reference });
+  const measured = await measurePairs(pairs, () => ourCodec(build, file, dataFile, reference),
+    () => coreutils(file, dataFile, reference));
+  rmSync(reference);
   const rows = [];
   // Rates count the bytes of the data both ways.
-  for (const [calls, piece] of [["one call", undefined], ["1 MiB calls", PIECE]]) {
-    const encode = codec(build, "encode", dataFile, file("ours.b64"), piece);
-    sameBytes(file("ours.b64"), file("coreutils.b64"));
-    const decode = codec(build, "decode", file("coreutils.b64"), file("ours.bin"), piece);
-    sameBytes(file("ours.bin"), dataFile);
-    for (const [name, ours, tool, toolName] of [
-      ["Base64Encode", encode, toolEncode, "base64 -w0"],
-      ["Base64Decode", decode, toolDecode, "base64 -d"],
+  for (const [calls] of CALLS) {
+    for (const [name, mode, toolName] of [
+      ["Base64Encode", "encode", "base64 -w0"],
+      ["Base64Decode", "decode", "base64 -d"],
     ]) {
-      rows.push([name, size(dataSize), calls, `${seconds(ours)}, ${rate(dataSize, ours)}`, toolName,
-        `${seconds(tool.seconds)}, ${rate(dataSize, tool.seconds)}`, ratio(ours, tool.seconds)]);
+      const ourSeconds = measured.ours(`${mode}-${calls}`);
+      const toolSeconds = measured.tool(mode);
+      rows.push([name, size(dataSize), calls, `${seconds(ourSeconds)}, ${rate(dataSize, ourSeconds)}`, toolName,
+        `${seconds(toolSeconds)}, ${rate(dataSize, toolSeconds)}`, ratio(ourSeconds, toolSeconds)]);
     }
   }
   return {

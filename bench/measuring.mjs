@@ -48,16 +48,6 @@ export function runMeasured(command, args, { stdout } = {}) {
   }
 }
 
-// The median of `count` runs of `measure`, each answering { seconds, ... };
-// the peak is the highest of them.
-export async function median(count, measure) {
-  const runs = [];
-  for (let i = 0; i < count; ++i) runs.push(await measure());
-  runs.sort((a, b) => a.seconds - b.seconds);
-  const middle = runs[Math.floor(runs.length / 2)];
-  return { ...middle, peakMiB: Math.max(...runs.map((run) => run.peakMiB ?? 0)) };
-}
-
 // Starts the build's native-messaging host as a browser would, under GNU
 // time (or, with BENCH_PERF_DIR set, under `perf record` into that folder,
 // without a peak), runs body(plugin, transport) and answers

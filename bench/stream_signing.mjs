@@ -5,7 +5,8 @@ import { closeSync, openSync, readSync, writeSync } from "node:fs";
 import path from "node:path";
 
 import { demoProfile, opensslVerifies, runMeasured, secondsSince, withHost } from "./measuring.mjs";
-import { markdown, mebibytes, rate, size } from "./table.mjs";
+import { measurePairs } from "./pairs.mjs";
+import { markdown, mebibytes, rate, size, throughputShare } from "./table.mjs";
 
 const KiB = 1024;
 const MiB = 1024 * KiB;
@@ -28,8 +29,9 @@ function fileStream(file, size) {
 
 // Streams the file through the host in `pieceSize` pieces, writing what the
 // steps answer to `outputFile`: the message, or at the end the signature.
-async function streamThroughHost(build, system, detached, pieceSize, dataFile, dataSize, outputFile) {
-  return withHost(build, `SignStreamFile-${system}-${detached ? "detached" : "attached"}`, async (plugin) => {
+// Answers { seconds, peakMiB }.
+async function streamThroughHost(build, label, system, detached, pieceSize, dataFile, dataSize, outputFile) {
+  const { value, peakMiB } = await withHost(build, label, async (plugin) => {
     const session = await plugin.InitSession(system, "");
     const output = openSync(outputFile, "w");
     try {
@@ -47,6 +49,7 @@ async function streamThroughHost(build, system, detached, pieceSize, dataFile, d
       closeSync(output);
     }
   });
+  return { seconds: value, peakMiB };
 }
 
 // With DER output `-stream` writes the content into the message whatever
@@ -63,20 +66,28 @@ function opensslSign(build, system, detached, dataFile, outputFile) {
 
 const opensslCommand = (detached) => `openssl cms -sign${detached ? "" : " -stream -nodetach"}`;
 
-export async function run({ build, scratch, dataFile, dataSize }) {
+export async function run({ build, scratch, dataFile, dataSize, pairs }) {
   const rows = [];
   const outputFile = path.join(scratch, "stream-output.der");
   for (const system of ["GOST", "RSA"]) {
     // An attached step may answer two pieces' encoding at once, and an
     // answer to the page stays under 1 MiB: attached pieces are smaller.
     for (const [detached, pieceSize] of [[true, MiB], [false, 256 * KiB]]) {
-      const tool = opensslSign(build, system, detached, dataFile, outputFile);
-      const { value: seconds, peakMiB } =
-        await streamThroughHost(build, system, detached, pieceSize, dataFile, dataSize, outputFile);
-      opensslVerifies(system, outputFile, detached ? dataFile : undefined);
-      rows.push([detached ? "detached" : "attached", `${pieceSize / KiB} KiB`, size(dataSize), system,
-        `${rate(dataSize, seconds)}, ${mebibytes(peakMiB)}`, opensslCommand(detached),
-        `${rate(dataSize, tool.seconds)}, ${mebibytes(tool.peakMiB)}`, `${((100 * tool.seconds) / seconds).toFixed(0)}%`]);
+      const form = detached ? "detached" : "attached";
+      // Both sides write the one output file, ours checked before the tool's
+      // replaces it: two of 1 GiB would only fill /tmp.
+      const { ours, tool } = await measurePairs(pairs,
+        async (pair) => {
+          const figures = await streamThroughHost(build, `SignStreamFile-${system}-${form}-${pair}`, system, detached,
+            pieceSize, dataFile, dataSize, outputFile);
+          opensslVerifies(system, outputFile, detached ? dataFile : undefined);
+          return figures;
+        },
+        () => opensslSign(build, system, detached, dataFile, outputFile));
+      rows.push([form, `${pieceSize / KiB} KiB`, size(dataSize), system,
+        `${rate(dataSize, ours("seconds"))}, ${mebibytes(ours("peakMiB"))}`, opensslCommand(detached),
+        `${rate(dataSize, tool("seconds"))}, ${mebibytes(tool("peakMiB"))}`,
+        throughputShare(ours("seconds"), tool("seconds"))]);
     }
   }
   return {

@@ -1,4 +1,7 @@
-// The figures as Markdown table cells.
+// The figures as Markdown table cells. A cell of pairs takes one value per
+// pair and shows "median [min–max]", the range in the median's unit.
+import { medianOf, spread } from "./pairs.mjs";
+
 const MB = 1000 * 1000;
 const MiB = 1024 * 1024;
 
@@ -8,22 +11,36 @@ export function size(bytes) {
   return `${(bytes / MB).toFixed(bytes < 10 * MB ? 2 : 0)} MB`;
 }
 
-export function seconds(value) {
-  if (value === undefined) return "-";
-  return value < 0.1 ? `${(value * 1000).toFixed(1)} ms` : `${value.toFixed(2)} s`;
+function withRange(values, format, unit) {
+  const { median, min, max } = spread(values);
+  return `${format(median)}${unit} [${format(min)}–${format(max)}]`;
 }
 
-export function mebibytes(value) {
-  return value === undefined ? "-" : `${value.toFixed(0)} MiB`;
+export function seconds(values) {
+  return medianOf(values) < 0.1
+    ? withRange(values, (value) => (value * 1000).toFixed(1), " ms")
+    : withRange(values, (value) => value.toFixed(2), " s");
+}
+
+// The median peak alone: it moves little, and a range would only crowd the cell.
+export function mebibytes(values) {
+  return values.some((value) => value === undefined) ? "-" : `${medianOf(values).toFixed(0)} MiB`;
 }
 
 export function rate(bytes, secondsTaken) {
-  return `${(bytes / MB / secondsTaken).toFixed(0)} MB/s`;
+  return withRange(secondsTaken.map((value) => bytes / MB / value), (value) => value.toFixed(0), " MB/s");
 }
 
-// How many times the tool's time ours took.
+const eachPair = (ours, theirs, combine) => ours.map((value, pair) => combine(value, theirs[pair]));
+
+// How many times the tool's time ours took, pair by pair.
 export function ratio(ours, theirs) {
-  return `${(ours / theirs).toFixed(2)}x`;
+  return withRange(eachPair(ours, theirs, (a, b) => a / b), (value) => value.toFixed(2), "x");
+}
+
+// Our throughput as a share of the tool's, pair by pair.
+export function throughputShare(ours, theirs) {
+  return withRange(eachPair(ours, theirs, (a, b) => (100 * b) / a), (value) => value.toFixed(0), "%");
 }
 
 export function markdown(header, rows) {

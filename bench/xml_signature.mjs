@@ -9,6 +9,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 
 import { demoProfile, runMeasured, secondsSince, withHost } from "./measuring.mjs";
+import { measurePairs } from "./pairs.mjs";
 import { mebibytes, markdown, ratio, seconds, size } from "./table.mjs";
 import { writeRecordsDocument } from "./test_data.mjs";
 
@@ -29,8 +30,8 @@ const XMLSEC_TEMPLATE =
   "</ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data/></ds:KeyInfo></ds:Signature>\n";
 
 // One page method on the document through the host: its time.
-async function throughHost(build, method, system, text) {
-  const { value, peakMiB } = await withHost(build, `${method}-${system}`, async (plugin) => {
+async function throughHost(build, label, method, system, text) {
+  const { value, peakMiB } = await withHost(build, label, async (plugin) => {
     const session = await plugin.InitSession(system, "");
     const started = process.hrtime.bigint();
     const answer = await plugin[method](session, text);
@@ -48,10 +49,46 @@ function direct(build, args) {
   return { ...run, callSeconds: JSON.parse(run.stdout).seconds };
 }
 
-const measured = (run) => `${seconds(run.seconds)}, ${mebibytes(run.peakMiB)}`;
-const directCell = (run) => `${seconds(run.seconds)} (call ${seconds(run.callSeconds)}), ${mebibytes(run.peakMiB)}`;
+// One pair's our side: each operation by a direct call, which also writes
+// the signed document the others read, then through the host. `tag` tells
+// the profiles of the pair's hosts apart.
+async function ourSide(build, system, file, plain, tag) {
+  const signedFile = file(`signed-${system}.xml`);
+  const directSign = direct(build, ["sign", system, file("plain.xml"), signedFile]);
+  const directVerify = direct(build, ["verify", system, signedFile]);
+  const label = (method) => `${method}-${system}-${tag}`;
+  const hostSign = await throughHost(build, label("SignXML"), "SignXML", system, plain);
+  const signed = readFileSync(signedFile, "utf8");
+  const hostVerify = await throughHost(build, label("VerifyXML"), "VerifyXML", system, signed);
+  return { directSign, directVerify, hostSign, hostVerify };
+}
 
-export async function run({ build, scratch, scale }) {
+// One pair's tool side: xmlsec1 where it has the system, and xmllint's
+// canonical form of the plain and of our signed document.
+function toolSide(system, file, rsa) {
+  const canonical = (document) => runMeasured("xmllint", ["--huge", "--exc-c14n", document], { stdout: "/dev/null" });
+  const figures = {
+    canonicalPlain: canonical(file("plain.xml")),
+    canonicalSigned: canonical(file(`signed-${system}.xml`)),
+  };
+  if (system === "RSA") {
+    figures.xmlsecSign = runMeasured("xmlsec1", ["--sign", "--privkey-pem", `${rsa.key},${rsa.certificate}`,
+      "--output", file("xmlsec-signed.xml"), file("template.xml")]);
+    figures.xmlsecVerify = runMeasured("xmlsec1", ["--verify", "--trusted-pem", rsa.certificate,
+      file("xmlsec-signed.xml")]);
+  }
+  return figures;
+}
+
+const figure = (runs, name) => runs.map((run) => run[name]);
+
+// A process or a call through the host: its time and peak.
+const measured = (runs) => `${seconds(figure(runs, "seconds"))}, ${mebibytes(figure(runs, "peakMiB"))}`;
+
+const directCell = (runs) => `${seconds(figure(runs, "seconds"))}, call ${seconds(figure(runs, "callSeconds"))}, ` +
+  mebibytes(figure(runs, "peakMiB"));
+
+export async function run({ build, scratch, scale, pairs }) {
   const rsa = demoProfile(build, "RSA");
   const file = (name) => path.join(scratch, name);
   const rows = [];
@@ -59,33 +96,26 @@ export async function run({ build, scratch, scale }) {
     const bytes = Math.round(megabytes * MB * scale);
     writeRecordsDocument(file("plain.xml"), bytes);
     writeRecordsDocument(file("template.xml"), bytes, XMLSEC_TEMPLATE);
-    const xmlsecSign = runMeasured("xmlsec1", ["--sign", "--privkey-pem", `${rsa.key},${rsa.certificate}`,
-      "--output", file("xmlsec-signed.xml"), file("template.xml")]);
-    const xmlsecVerify = runMeasured("xmlsec1", ["--verify", "--trusted-pem", rsa.certificate, file("xmlsec-signed.xml")]);
-    const canonicalPlain = runMeasured("xmllint", ["--huge", "--exc-c14n", file("plain.xml")], { stdout: "/dev/null" });
     const plain = readFileSync(file("plain.xml"), "utf8");
     for (const system of ["RSA", "GOST"]) {
-      const signedFile = file(`signed-${system}.xml`);
-      const directSign = direct(build, ["sign", system, file("plain.xml"), signedFile]);
-      const directVerify = direct(build, ["verify", system, signedFile]);
-      const canonicalSigned = runMeasured("xmllint", ["--huge", "--exc-c14n", signedFile], { stdout: "/dev/null" });
-      const hostSign = await throughHost(build, "SignXML", system, plain);
-      const hostVerify = await throughHost(build, "VerifyXML", system, readFileSync(signedFile, "utf8"));
-      for (const [operation, host, ownDirect, tool, canonical] of [
-        ["SignXML", hostSign, directSign, xmlsecSign, canonicalPlain],
-        ["VerifyXML", hostVerify, directVerify, xmlsecVerify, canonicalSigned],
+      const { ours, tool } = await measurePairs(pairs,
+        (pair) => ourSide(build, system, file, plain, `${bytes}-${pair}`), () => toolSide(system, file, rsa));
+      for (const [operation, host, ownDirect, xmlsec, canonical] of [
+        ["SignXML", ours("hostSign"), ours("directSign"), tool("xmlsecSign"), tool("canonicalPlain")],
+        ["VerifyXML", ours("hostVerify"), ours("directVerify"), tool("xmlsecVerify"), tool("canonicalSigned")],
       ]) {
         const againstTool = system === "RSA";
         rows.push([operation, size(bytes), system, measured(host), directCell(ownDirect),
-          againstTool ? measured(tool) : "no GOST in xmlsec1", measured(canonical),
-          againstTool ? ratio(host.seconds, tool.seconds) : "-", ratio(host.seconds, canonical.seconds)]);
+          againstTool ? measured(xmlsec) : "no GOST in xmlsec1", measured(canonical),
+          againstTool ? ratio(figure(host, "seconds"), figure(xmlsec, "seconds")) : "-",
+          ratio(figure(host, "seconds"), figure(canonical, "seconds"))]);
       }
     }
   }
   return {
     title: "Enveloped XML signatures",
     table: markdown(["Operation", "Document", "System", "Through the host (time, host peak)",
-      "Direct call (time, process peak)", "xmlsec1 --sign / --verify", "xmllint --exc-c14n",
+      "Direct call (time, call alone, process peak)", "xmlsec1 --sign / --verify", "xmllint --exc-c14n",
       "Ours / xmlsec1", "Ours / xmllint"], rows),
   };
 }
