@@ -23,6 +23,11 @@ class InstalledPlugin {
     return m_library.find<Function>(name);
   }
 
+  // The registration exports.
+  HRESULT registerServer() const;
+  HRESULT unregisterServer() const;
+  HRESULT install(BOOL installing) const;
+
  private:
   TemporaryMachine m_machine;
   test_support::InstalledPluginLibrary m_library;

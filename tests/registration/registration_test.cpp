@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "library_exports.h"
 #include "plugin/resources/registration_ids.h"
 #include "tests/registration/installed_plugin.h"
+#include "tests/registration/registry_values.h"
 
 namespace {
 
@@ -39,64 +36,6 @@ const std::pair<std::wstring, std::wstring> kInterfaces[] = {
     {L"Interface\\" WIDE(VELK_PLUGIN_EVENT_SOURCE_INTERFACE_ID), L"IFBComEventSource"},
 };
 
-struct KeyCloser {
-  void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using KeyHandle = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
-KeyHandle OpenKey(HKEY root, const std::wstring& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
-  return KeyHandle(key);
-}
-
-bool KeyExists(HKEY root, const std::wstring& path) { return OpenKey(root, path) != nullptr; }
-
-// A value's text, "(missing)" or "(type n)" for a value of another type.
-std::wstring TextValue(HKEY root, const std::wstring& path, const wchar_t* name) {
-  const KeyHandle key = OpenKey(root, path);
-  DWORD type = 0;
-  DWORD size = 0;
-  if (!key || RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return L"(missing)";
-  if (type != REG_SZ) return L"(type " + std::to_wstring(type) + L")";
-  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-  return text.c_str();
-}
-
-std::optional<DWORD> DwordValue(HKEY root, const std::wstring& path, const wchar_t* name) {
-  const KeyHandle key = OpenKey(root, path);
-  DWORD type = 0;
-  DWORD number = 0;
-  DWORD size = sizeof number;
-  if (!key || RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) !=
-                  ERROR_SUCCESS ||
-      type != REG_DWORD) {
-    return std::nullopt;
-  }
-  return number;
-}
-
-std::vector<std::wstring> SubkeyNames(HKEY root, const std::wstring& path) {
-  const KeyHandle key = OpenKey(root, path);
-  std::vector<std::wstring> names;
-  for (DWORD index = 0; key; ++index) {
-    wchar_t name[256];
-    DWORD length = 256;
-    if (RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.emplace_back(name, length);
-  }
-  return names;
-}
-
-// In name order: Windows' own enumeration order is not promised.
-std::vector<std::wstring> SortedSubkeyNames(HKEY root, const std::wstring& path) {
-  std::vector<std::wstring> names = SubkeyNames(root, path);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct ExpectedText {
   HKEY root;
   std::wstring path;
@@ -108,7 +47,7 @@ class PluginRegistration : public testing::Test {
  protected:
   void SetUp() override { SetAllowedDomains(""); }
   void TearDown() override {
-    unregisterServer();
+    plugin.unregisterServer();
     SetAllowedDomains("");
   }
 
@@ -169,18 +108,12 @@ class PluginRegistration : public testing::Test {
     };
   }
 
-  HRESULT registerServer() { return plugin.find<HRESULT STDAPICALLTYPE()>("DllRegisterServer")(); }
-  HRESULT unregisterServer() { return plugin.find<HRESULT STDAPICALLTYPE()>("DllUnregisterServer")(); }
-  HRESULT install(BOOL installing) {
-    return plugin.find<HRESULT STDAPICALLTYPE(BOOL, LPCWSTR)>("DllInstall")(installing, L"");
-  }
-
   InstalledPlugin plugin;
 };
 
 TEST_F(PluginRegistration, WritesTheControlTheMimeTypeAndThePluginEntryOnce) {
-  ASSERT_EQ(registerServer(), S_OK);
-  ASSERT_EQ(registerServer(), S_OK);
+  ASSERT_EQ(plugin.registerServer(), S_OK);
+  ASSERT_EQ(plugin.registerServer(), S_OK);
   for (const ExpectedText& expected : expectedTexts()) {
     EXPECT_EQ(TextValue(expected.root, expected.path, expected.name), expected.text)
         << testing::PrintToString(expected.path) << " " << testing::PrintToString(expected.name ? expected.name : L"@");
@@ -200,15 +133,11 @@ TEST_F(PluginRegistration, WritesTheControlTheMimeTypeAndThePluginEntryOnce) {
 
 TEST_F(PluginRegistration, UnregistrationKeepsOnlyTheSharedParents) {
   // A neighbour under a shared parent must survive.
-  HKEY neighbour = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\MozillaPlugins\\other.example/Other", 0, nullptr,
-                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &neighbour, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(neighbour);
-  ASSERT_EQ(registerServer(), S_OK);
-  ASSERT_EQ(unregisterServer(), S_OK);
+  ASSERT_TRUE(CreateKey(HKEY_CURRENT_USER, L"Software\\MozillaPlugins\\other.example/Other"));
+  ASSERT_EQ(plugin.registerServer(), S_OK);
+  ASSERT_EQ(plugin.unregisterServer(), S_OK);
   // Nothing left to remove is no failure.
-  EXPECT_EQ(unregisterServer(), S_OK);
+  EXPECT_EQ(plugin.unregisterServer(), S_OK);
 
   std::vector<std::pair<HKEY, std::wstring>> removed = {
       {HKEY_CLASSES_ROOT, L"AppID\\" WIDE(VELK_PLUGIN_APPLICATION_ID)},
@@ -238,10 +167,10 @@ TEST_F(PluginRegistration, UnregistrationKeepsOnlyTheSharedParents) {
 
 TEST_F(PluginRegistration, InstallerNamesTheAllowedDomains) {
   SetAllowedDomains("intranet.example;;sign.example");
-  ASSERT_EQ(install(TRUE), S_OK);
+  ASSERT_EQ(plugin.install(TRUE), S_OK);
   EXPECT_EQ(SortedSubkeyNames(HKEY_CURRENT_USER, kAllowedDomainsKey),
             (std::vector<std::wstring>{L"intranet.example", L"sign.example"}));
-  ASSERT_EQ(install(FALSE), S_OK);
+  ASSERT_EQ(plugin.install(FALSE), S_OK);
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kStatsKey));
 }
 

@@ -1,14 +1,20 @@
 // The build's own demo machine, as the build leaves it: a 64-bit Windows 10
-// workstation with the Validata CSP and both OpenSSL provider libraries.
+// workstation with the Validata CSP and both OpenSSL provider libraries, on
+// which the plug-in library is registered for the local host's sites.
 #include <gtest/gtest.h>
 #include <lm.h>
 #include <wincrypt.h>
 #include <windows.h>
 #include <winver.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "plugin/resources/registration_ids.h"
 
 namespace {
 
@@ -57,6 +63,24 @@ TEST_F(DemoMachine, ProviderLibrariesCarryTheirProductVersions) {
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\041904e3\\ProductVersion", &text, &length));
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(text)), library.second);
   }
+}
+
+TEST_F(DemoMachine, AllowsThePluginOnTheLocalHostsSites) {
+  const std::wstring allowedDomains =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\Stats\\" VELK_PLUGIN_CLASS_ID L"\\iexplore\\AllowedDomains";
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, allowedDomains.c_str(), 0, KEY_READ, &opened), ERROR_SUCCESS);
+  const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> key(opened, &RegCloseKey);
+  std::vector<std::wstring> domains;
+  wchar_t name[256];
+  DWORD length = 256;
+  for (DWORD index = 0;
+       RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+       ++index, length = 256) {
+    domains.emplace_back(name, length);
+  }
+  std::sort(domains.begin(), domains.end());
+  EXPECT_EQ(domains, (std::vector<std::wstring>{L"127.0.0.1", L"localhost"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "native_host_registration.h"
 #include "registration_script.h"
 #include "registry_writer.h"
 #include "type_library_registration.h"
@@ -115,6 +116,13 @@ std::vector<ScriptRoot> ModuleScript(HMODULE module, WORD id, const std::wstring
   }
 }
 
+HRESULT UpdateNativeHost(bool registering, const std::wstring& modulePath) {
+  const ModuleIdentity& identity = ThisModuleIdentity();
+  if (*identity.nativeHostName == L'\0') return S_OK;
+  const NativeHost host{identity.nativeHostName, identity.extensionId};
+  return registering ? RegisterNativeHost(modulePath, host) : UnregisterNativeHost(modulePath, host);
+}
+
 }  // namespace
 
 HRESULT UpdateModuleRegistration(bool registering) {
@@ -128,8 +136,12 @@ HRESULT UpdateModuleRegistration(bool registering) {
     if (registering) {
       WriteScript(applicationId);
       WriteScript(control);
-      return RegisterTypeLibrary(path);
+      const HRESULT typeLibrary = RegisterTypeLibrary(path);
+      if (typeLibrary != S_OK) return typeLibrary;
+      return UpdateNativeHost(true, path);
     }
+    const HRESULT host = UpdateNativeHost(false, path);
+    if (host != S_OK) return host;
     const HRESULT typeLibrary = UnregisterTypeLibrary(path);
     if (typeLibrary != S_OK) return typeLibrary;
     RemoveScript(control);
@@ -138,7 +150,7 @@ HRESULT UpdateModuleRegistration(bool registering) {
   } catch (const RegistrationFailure& failure) {
     return failure.result;
   } catch (const RegistryError& error) {
-    return HRESULT_FROM_WIN32(static_cast<DWORD>(error.code()));
+    return error.result();
   }
 }
 

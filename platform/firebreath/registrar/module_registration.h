@@ -1,7 +1,8 @@
 // The registration of a plug-in library: its REGISTRY resources 101 (the
 // application identifier) and 103 (the control, the MIME type, the
 // pre-approval and the per-user browser-plug-in entry), read from the
-// library itself, and its type library (type_library_registration.h). The
+// library itself, its type library (type_library_registration.h) and its
+// native-messaging host (native_host_registration.h). The
 // scripts' placeholders are filled in:
 //   %MODULE%    the library's file path
 //   %APPID%     the application identifier
@@ -20,7 +21,7 @@ namespace FB::registrar {
 
 // The identifiers of one plug-in library, which firebreath_add_plugin_library
 // compiles into it; empty texts for a library that offers no registration,
-// and for one without an ActiveX control.
+// for one without an ActiveX control, and for one without a host.
 struct ModuleIdentity {
   const wchar_t* applicationId;
   const wchar_t* typeLibraryId;
@@ -30,13 +31,17 @@ struct ModuleIdentity {
   const char* controlMimeType;
   // The control's dual interface of the type library, in braces.
   const wchar_t* controlInterfaceId;
+  // The native-messaging host's name and the id of the browser extension
+  // that may start it.
+  const wchar_t* nativeHostName;
+  const char* extensionId;
 };
 const ModuleIdentity& ThisModuleIdentity();
 
 // Writes (`registering`) or removes the library's registration. Answers
 // S_OK, E_NOTIMPL for a library without identifiers, or the failure as an
 // HRESULT (a registry error code, SELFREG_E_CLASS for a missing or damaged
-// script).
+// script, the type library's or the host's failure).
 HRESULT UpdateModuleRegistration(bool registering);
 
 }  // namespace FB::registrar

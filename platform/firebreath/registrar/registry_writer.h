@@ -16,6 +16,8 @@ class RegistryError : public std::runtime_error {
  public:
   RegistryError(LSTATUS code, const std::string& what) : std::runtime_error(what), m_code(code) {}
   LSTATUS code() const { return m_code; }
+  // What the registration exports answer for it.
+  HRESULT result() const { return HRESULT_FROM_WIN32(static_cast<DWORD>(m_code)); }
 
  private:
   LSTATUS m_code;
