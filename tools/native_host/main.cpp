@@ -117,14 +117,14 @@ void Run(const native_host::PluginLibrary& library, std::size_t bound) {
   std::optional<std::string> first = host.inbox.pop();
   if (!first) return;
   const std::optional<std::string> origin = native_host::OriginOf(*first);
-  if (origin) first.reset();
   if (const std::optional<std::string> refusal = native_host::SiteRefusal(origin)) {
-    Refuse(host, std::move(first), *refusal);
+    // A first message that names no origin is the page's own, and is answered.
+    Refuse(host, origin ? std::nullopt : std::move(first), *refusal);
     return;
   }
   FireWyrmDeliverFunction deliver = nullptr;
   if (library.init()(&SendToPage, &host, &deliver) != FIREWYRM_OK) {
-    Refuse(host, std::move(first), "The plug-in library did not start its FireWyrm binding");
+    Refuse(host, std::nullopt, "The plug-in library did not start its FireWyrm binding");
     return;
   }
   Serve(host, library, deliver);
