@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "unicode_text.h"
+
 namespace firewyrm {
 
 namespace {
@@ -212,26 +214,37 @@ std::string LongTexts::take(const Json::Value& value) {
   return index < 0 ? value.asString() : std::move(m_texts[static_cast<size_t>(index)]);
 }
 
-std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& writer) {
-  if (!HasLongText(message)) return Written(message, writer);
+std::optional<std::string> WriteUtf8WithLongTexts(const Json::Value& message, Json::StreamWriter& writer) {
+  const auto utf8 = [](std::string text) -> std::optional<std::string> {
+    if (!FB::detail::IsUtf8(text)) return std::nullopt;
+    return text;
+  };
+  if (!HasLongText(message)) return utf8(Written(message, writer));
   std::vector<std::string_view> texts;
   const std::string written = Written(WithPlaceholders(message, texts), writer);
   // A mark of the message's own (a text that is not UTF-8) leaves it to JsonCpp whole.
   if (static_cast<size_t>(std::count(written.begin(), written.end(), kPlaceholderMark)) != texts.size()) {
-    return Written(message, writer);
+    return utf8(Written(message, writer));
   }
   size_t length = written.size();
   for (const std::string_view text : texts) length += text.size();
   std::string spliced;
   spliced.reserve(length);
   size_t copied = 0;
+  // Only what JsonCpp wrote is checked: the long texts put in are ASCII.
+  const auto append = [&](size_t end) {
+    const std::string_view segment = std::string_view(written).substr(copied, end - copied);
+    if (!FB::detail::IsUtf8(segment)) return false;
+    spliced.append(segment);
+    return true;
+  };
   for (size_t mark = written.find(kPlaceholderMark); mark != kNone; mark = written.find(kPlaceholderMark, copied)) {
-    spliced.append(written, copied, mark - copied);
+    if (!append(mark)) return std::nullopt;
     const size_t quote = written.find('"', mark);
     spliced.append(texts[std::stoul(written.substr(mark + 1, quote - mark - 1))]);
     copied = quote;
   }
-  spliced.append(written, copied, kNone);
+  if (!append(written.size())) return std::nullopt;
   return spliced;
 }
 
