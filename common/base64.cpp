@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ardel_exception.h"
+#include "base64_blocks.h"
 #include "message_language.h"
 
 namespace {
@@ -81,6 +82,21 @@ void EncodeWholeGroups(const uint8_t* data, size_t groups, std::string& out) {
   }
 }
 
+// Decodes up to `count` groups of four alphabet characters at `chars` into
+// `out`, stopping before the first other group; answers how many it took.
+size_t DecodeGroups(const unsigned char* chars, size_t count, uint8_t* out) {
+  size_t i = 0;
+  for (; i < count; ++i, chars += 4, out += 3) {
+    const uint32_t bits = kPlacedTable.values[0][chars[0]] | kPlacedTable.values[1][chars[1]] |
+                          kPlacedTable.values[2][chars[2]] | kPlacedTable.values[3][chars[3]];
+    if (bits & kBadGroup) break;
+    out[0] = static_cast<uint8_t>(bits >> 16);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+    out[2] = static_cast<uint8_t>(bits);
+  }
+  return i;
+}
+
 // Decodes the groups of four alphabet characters from the start of `text`
 // (`length` characters), stopping before the first other group; answers how
 // many characters it took.
@@ -88,24 +104,18 @@ size_t DecodePlainGroups(const char* text, size_t length, std::vector<uint8_t>& 
   const auto* chars = reinterpret_cast<const unsigned char*>(text);
   const size_t groups = length / 4;
   out.reserve(out.size() + groups * 3);
-  uint8_t piece[kPieceGroups * 3];
+  uint8_t piece[kPieceGroups * 3 + kBase64BlockSlack];
   size_t done = 0;
   while (done < groups) {
     const size_t count = groups - done < kPieceGroups ? groups - done : kPieceGroups;
-    uint8_t* at = piece;
-    size_t i = 0;
-    for (; i < count; ++i, at += 3) {
-      const unsigned char* group = chars + (done + i) * 4;
-      const uint32_t bits = kPlacedTable.values[0][group[0]] | kPlacedTable.values[1][group[1]] |
-                            kPlacedTable.values[2][group[2]] | kPlacedTable.values[3][group[3]];
-      if (bits & kBadGroup) break;
-      at[0] = static_cast<uint8_t>(bits >> 16);
-      at[1] = static_cast<uint8_t>(bits >> 8);
-      at[2] = static_cast<uint8_t>(bits);
-    }
-    out.insert(out.end(), piece, at);
-    done += i;
-    if (i < count) break;
+    const unsigned char* from = chars + done * 4;
+    // Whole blocks first; the scalar loop takes the rest, and the group
+    // that ends a block early.
+    size_t decoded = DecodeBase64Blocks(from, count * 4, piece) / 4;
+    decoded += DecodeGroups(from + decoded * 4, count - decoded, piece + decoded * 3);
+    out.insert(out.end(), piece, piece + decoded * 3);
+    done += decoded;
+    if (decoded < count) break;
   }
   return done * 4;
 }
