@@ -1,5 +1,6 @@
 #include "base64.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ardel_exception.h"
@@ -67,12 +68,17 @@ bool IsFinalPadding(const char* rest, int pads) {
          std::strcmp(rest, pads == 2 ? "=3D=3D" : "=3D") == 0;
 }
 
-void EncodeWholeGroups(const uint8_t* data, size_t groups, std::string& out) {
+// Encodes `groups` whole groups from `data`; `readable` bytes from `data`
+// may be read (the blocks read a little past the groups they take).
+void EncodeWholeGroups(const uint8_t* data, size_t groups, size_t readable, std::string& out) {
   char piece[kPieceGroups * 4];
   while (groups > 0) {
     const size_t count = groups < kPieceGroups ? groups : kPieceGroups;
-    char* at = piece;
-    for (size_t i = 0; i < count; ++i, data += 3, at += 4) {
+    const size_t blockGroups = EncodeBase64Blocks(data, std::min(count * 3 + 4, readable), piece) / 3;
+    data += blockGroups * 3;
+    readable -= blockGroups * 3;
+    char* at = piece + blockGroups * 4;
+    for (size_t i = blockGroups; i < count; ++i, data += 3, readable -= 3, at += 4) {
       const uint32_t bits = uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2];
       std::memcpy(at, kPairTable.pairs[bits >> 12], 2);
       std::memcpy(at + 2, kPairTable.pairs[bits & 0xFFF], 2);
@@ -183,7 +189,7 @@ std::string Base64Encode(const uint8_t* data, int32_t length) {
   text.reserve((size + 2) / 3 * 4);
   // The last group, whole or not, goes through the padding rules.
   const size_t wholeGroups = (size - 1) / 3;
-  EncodeWholeGroups(data, wholeGroups, text);
+  EncodeWholeGroups(data, wholeGroups, size, text);
   Base64EncodeGroup(data + wholeGroups * 3, static_cast<int32_t>(size - wholeGroups * 3), text);
   return text;
 }
