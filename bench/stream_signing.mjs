@@ -43,10 +43,11 @@ async function streamThroughHost(build, system, detached, pieceSize, dataFile, o
     try {
       const started = process.hrtime.bigint();
       const stream = await plugin.SignStreamFile(session, pageStreamOf(fileBytes(dataFile, MiB)), detached);
-      for (let done = false; !done; ) {
-        const [signed, last] = await stream.readSigned(pieceSize);
+      // The next step is asked for before this one's output is written.
+      for (let step = stream.readSigned(pieceSize); step; ) {
+        const [signed, last] = await step;
+        step = last ? null : stream.readSigned(pieceSize);
         if (signed) writeSync(output, Buffer.from(signed, "base64"));
-        done = last;
       }
       const seconds = secondsSince(started);
       await stream.release();

@@ -85,7 +85,7 @@ void ReadPage(Host& host, std::size_t bound) {
 }
 
 // The binding has read the message: its text goes at once.
-void FreeText(void* text) { *static_cast<native_host::MessageText*>(text) = native_host::MessageText(); }
+void FreeText(void* text) { static_cast<native_host::MessageText*>(text)->release(); }
 
 void Run(const native_host::PluginLibrary& library, std::size_t bound) {
   Host host;

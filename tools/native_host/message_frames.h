@@ -17,8 +17,9 @@ namespace native_host {
 class MessageText {
  public:
   MessageText() = default;
-  // Implicit, as the joined and the host's own texts become messages.
-  MessageText(std::string text) : m_text(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+  // Implicit both ways: the joined and the host's own texts become
+  // messages, and a message is read as the text it holds.
+  MessageText(std::string text) : m_text(std::move(text)) {}
 
   // Room for `size` bytes whose values are left as they are.
   static MessageText Uninitialized(std::size_t size) {
@@ -28,10 +29,18 @@ class MessageText {
     return text;
   }
 
+  // Gives the memory back at once (a move from an empty text would keep
+  // the joined text's).
+  void release() {
+    m_read.reset();
+    m_readSize = 0;
+    std::string().swap(m_text);
+  }
+
   char* data() { return m_read ? m_read.get() : m_text.data(); }
   const char* data() const { return m_read ? m_read.get() : m_text.data(); }
   std::size_t size() const { return m_read ? m_readSize : m_text.size(); }
-  operator std::string_view() const { return std::string_view(data(), size()); }  // NOLINT
+  operator std::string_view() const { return std::string_view(data(), size()); }
 
  private:
   std::unique_ptr<char[]> m_read;
