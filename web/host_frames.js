@@ -11,6 +11,7 @@
 
 import { isAscii } from "node:buffer";
 
+import { isKnownPlain } from "./known_plain_texts.js";
 import { maxPartUnits, partsOf } from "./message_parts.js";
 
 const LONG_TEXT = 4096;
@@ -25,8 +26,8 @@ export const maxFrameBytes = 64 * 1024 * 1024;
 // (its UTF-8 is as long as it), no quote, no backslash. Control characters
 // are looked for in its bytes once written (hasControlCharacter).
 function mayBeWrittenAsItIs(text) {
-  return text.length >= LONG_TEXT && Buffer.byteLength(text, "utf8") === text.length &&
-    !text.includes('"') && !text.includes("\\");
+  return text.length >= LONG_TEXT && (isKnownPlain(text) || (Buffer.byteLength(text, "utf8") === text.length &&
+    !text.includes('"') && !text.includes("\\")));
 }
 
 // Whether ASCII `bytes` hold a byte below 0x20; four at a time, since the
@@ -79,7 +80,9 @@ function frameOf(message) {
     if (i === texts.length) break;
     frame[at++] = QUOTE; // the quotes the mark took with it
     const written = frame.write(texts[i], at, "latin1");
-    if (hasControlCharacter(frame.subarray(at, at + written))) return frameOfText(JSON.stringify(message));
+    if (!isKnownPlain(texts[i]) && hasControlCharacter(frame.subarray(at, at + written))) {
+      return frameOfText(JSON.stringify(message));
+    }
     at += written;
     frame[at++] = QUOTE;
   }

@@ -11,6 +11,8 @@
 // readSigned. A failure of the source fails the read it is met in, and so
 // the plug-in's readSigned; a later read goes on where it stopped.
 
+import { knowAsPlain } from "./known_plain_texts.js";
+
 // Runs `task` after the work queued now, the page's answer among it.
 const later = globalThis.setImmediate ?? ((task) => setTimeout(task, 0));
 
@@ -156,7 +158,9 @@ class PageStream {
 
   async #piece(size) {
     const { bytes, done } = await this.#bytes.take(size);
-    return { bytes, done, text: base64Of(bytes) };
+    const text = base64Of(bytes);
+    knowAsPlain(text);
+    return { bytes, done, text };
   }
 }
 

@@ -6,6 +6,7 @@ import { randomBytes } from "node:crypto";
 import { test } from "node:test";
 
 import { framesOf, hasControlCharacter, messageOfFrame } from "../../web/host_frames.js";
+import { knowAsPlain } from "../../web/known_plain_texts.js";
 import { PartJoiner } from "../../web/message_parts.js";
 
 const base64 = randomBytes(30000).toString("base64");
@@ -31,6 +32,8 @@ function messageOfFrames(frames) {
 }
 
 test("a message framed whole or in parts reads back as it was", () => {
+  // A text the page made itself goes in unexamined, the same.
+  knowAsPlain(base64);
   for (const message of messages) {
     for (const limits of [{}, { maxBytes: 20000, maxUnits: 9999 }, { maxBytes: 1000, maxUnits: 777 }]) {
       const frames = framesOf(message, limits);
