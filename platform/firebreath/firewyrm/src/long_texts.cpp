@@ -101,21 +101,23 @@ std::string Unescape(std::string_view content) {
 }
 
 // Whether JsonCpp writes `text` as it is, between quotes: printable ASCII
-// but the quote and the backslash. Eight bytes at a time.
+// but the quote and the backslash. Answers come 32 bytes at a time, the
+// tests of four words or-ed together without a branch between them.
 bool IsWrittenAsItIs(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  // Exact for "some byte is": zero; below n (n <= 128, no high bit set).
-  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
-  const auto hasBelow = [](std::uint64_t x, unsigned n) { return ((x - kOnes * n) & ~x & kHighBits) != 0; };
+  // Some high bit is set exactly when some byte of the word is not written
+  // as it is (the tests are exact for "some byte", not for which).
+  const auto bad = [](std::uint64_t x) {
+    const auto zero = [](std::uint64_t y) { return (y - kOnes) & ~y; };
+    return x | ((x - kOnes * 0x20) & ~x) | zero(x ^ (kOnes * 0x7F)) | zero(x ^ (kOnes * '"')) |
+           zero(x ^ (kOnes * '\\'));
+  };
   size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + i, sizeof x);
-    if ((x & kHighBits) != 0 || hasBelow(x, 0x20) || hasZero(x ^ (kOnes * 0x7F)) || hasZero(x ^ (kOnes * '"')) ||
-        hasZero(x ^ (kOnes * '\\'))) {
-      return false;
-    }
+  for (; i + 4 * sizeof(std::uint64_t) <= text.size(); i += 4 * sizeof(std::uint64_t)) {
+    std::uint64_t words[4];
+    std::memcpy(words, text.data() + i, sizeof words);
+    if (((bad(words[0]) | bad(words[1]) | bad(words[2]) | bad(words[3])) & kHighBits) != 0) return false;
   }
   for (; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
