@@ -11,7 +11,7 @@
 
 import { isAscii } from "node:buffer";
 
-import { isKnownPlain } from "./known_plain_texts.js";
+import { takeKnownPlain } from "./known_plain_texts.js";
 import { maxPartUnits, partsOf } from "./message_parts.js";
 
 const LONG_TEXT = 4096;
@@ -26,8 +26,7 @@ export const maxFrameBytes = 64 * 1024 * 1024;
 // (its UTF-8 is as long as it), no quote, no backslash. Control characters
 // are looked for in its bytes once written (hasControlCharacter).
 function mayBeWrittenAsItIs(text) {
-  return text.length >= LONG_TEXT && (isKnownPlain(text) || (Buffer.byteLength(text, "utf8") === text.length &&
-    !text.includes('"') && !text.includes("\\")));
+  return Buffer.byteLength(text, "utf8") === text.length && !text.includes('"') && !text.includes("\\");
 }
 
 // Whether ASCII `bytes` hold a byte below 0x20; four at a time, since the
@@ -61,9 +60,13 @@ function frameOfText(json) {
 // The frame of a message, whatever its length.
 function frameOf(message) {
   const texts = [];
+  const known = [];
   const json = JSON.stringify(message, (key, value) => {
-    if (typeof value !== "string" || !mayBeWrittenAsItIs(value)) return value;
+    if (typeof value !== "string" || value.length < LONG_TEXT) return value;
+    const plain = takeKnownPlain(value);
+    if (!plain && !mayBeWrittenAsItIs(value)) return value;
     texts.push(value);
+    known.push(plain);
     return MARK;
   });
   if (texts.length === 0) return frameOfText(json);
@@ -80,7 +83,7 @@ function frameOf(message) {
     if (i === texts.length) break;
     frame[at++] = QUOTE; // the quotes the mark took with it
     const written = frame.write(texts[i], at, "latin1");
-    if (!isKnownPlain(texts[i]) && hasControlCharacter(frame.subarray(at, at + written))) {
+    if (!known[i] && hasControlCharacter(frame.subarray(at, at + written))) {
       return frameOfText(JSON.stringify(message));
     }
     at += written;
