@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <sstream>
 #include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "unicode_text.h"
 
@@ -100,28 +102,29 @@ std::string Unescape(std::string_view content) {
   return text;
 }
 
+bool IsWrittenAsItIs(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
 // Whether JsonCpp writes `text` as it is, between quotes: printable ASCII
-// but the quote and the backslash. Answers come 32 bytes at a time, the
-// tests of four words or-ed together without a branch between them.
+// but the quote and the backslash. Sixteen bytes at a time where the
+// processor has SSE2 (every x86-64 has).
 bool IsWrittenAsItIs(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  // Some high bit is set exactly when some byte of the word is not written
-  // as it is (the tests are exact for "some byte", not for which).
-  const auto bad = [](std::uint64_t x) {
-    const auto zero = [](std::uint64_t y) { return (y - kOnes) & ~y; };
-    return x | ((x - kOnes * 0x20) & ~x) | zero(x ^ (kOnes * 0x7F)) | zero(x ^ (kOnes * '"')) |
-           zero(x ^ (kOnes * '\\'));
-  };
   size_t i = 0;
-  for (; i + 4 * sizeof(std::uint64_t) <= text.size(); i += 4 * sizeof(std::uint64_t)) {
-    std::uint64_t words[4];
-    std::memcpy(words, text.data() + i, sizeof words);
-    if (((bad(words[0]) | bad(words[1]) | bad(words[2]) | bad(words[3])) & kHighBits) != 0) return false;
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; i + sizeof(__m128i) <= text.size(); i += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Signed, bytes from 0x80 are below the space too.
+    const __m128i bad = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+    if (_mm_movemask_epi8(bad) != 0) return false;
   }
+#endif
   for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    if (!IsWrittenAsItIs(static_cast<unsigned char>(text[i]))) return false;
   }
   return true;
 }
