@@ -1,9 +1,11 @@
 // SignStreamFile through the host beside openssl signing the same file with
 // the same key, detached and attached, with the peak memory of each: the
 // host's must not grow with the data.
-import { closeSync, openSync, readSync, writeSync } from "node:fs";
+import { closeSync, openSync, writeSync } from "node:fs";
+import { open } from "node:fs/promises";
 import path from "node:path";
 
+import { pageStreamOf } from "../web/page_stream.js";
 import { demoProfile, opensslVerifies, runMeasured, secondsSince, withHost } from "./measuring.mjs";
 import { measurePairs } from "./pairs.mjs";
 import { markdown, mebibytes, rate, size, throughputShare } from "./table.mjs";
@@ -11,36 +13,43 @@ import { markdown, mebibytes, rate, size, throughputShare } from "./table.mjs";
 const KiB = 1024;
 const MiB = 1024 * KiB;
 
-// The page's stream over a file: read(size) answers the next piece as base64.
-function fileStream(file, size) {
-  const fd = openSync(file, "r");
-  const buffer = Buffer.alloc(size);
-  let position = 0;
-  return {
-    read(wanted) {
-      const got = readSync(fd, buffer, 0, Math.min(wanted, buffer.length), position);
-      position += got;
-      const done = got < wanted || position === size;
-      if (done) closeSync(fd);
-      return [buffer.subarray(0, got).toString("base64"), done];
+// A file as a web ReadableStream of chunks, read off the page's thread: the
+// page's stream object (web/page_stream.js) cuts it into the pieces asked for.
+function fileBytes(file, chunkSize) {
+  let handle;
+  return new ReadableStream({
+    async start() {
+      handle = await open(file, "r");
     },
-  };
+    async pull(controller) {
+      const chunk = new Uint8Array(chunkSize);
+      const { bytesRead } = await handle.read(chunk, 0, chunkSize, null);
+      if (bytesRead === 0) {
+        await handle.close();
+        controller.close();
+        return;
+      }
+      controller.enqueue(bytesRead === chunkSize ? chunk : chunk.subarray(0, bytesRead));
+    },
+    cancel: () => handle.close(),
+  });
 }
 
 // Streams the file through the host in `pieceSize` pieces, writing what the
 // steps answer to `outputFile`: the message, or at the end the signature.
 // Answers { seconds, peakMiB }.
-async function streamThroughHost(build, label, system, detached, pieceSize, dataFile, dataSize, outputFile) {
+async function streamThroughHost(build, label, system, detached, pieceSize, dataFile, outputFile) {
   const { value, peakMiB } = await withHost(build, label, async (plugin) => {
     const session = await plugin.InitSession(system, "");
     const output = openSync(outputFile, "w");
     try {
       const started = process.hrtime.bigint();
-      const stream = await plugin.SignStreamFile(session, fileStream(dataFile, dataSize), detached);
-      for (let done = false; !done; ) {
-        const [signed, last] = await stream.readSigned(pieceSize);
+      const stream = await plugin.SignStreamFile(session, pageStreamOf(fileBytes(dataFile, MiB)), detached);
+      // The next step is asked for before this one's output is written.
+      for (let step = stream.readSigned(pieceSize); step; ) {
+        const [signed, last] = await step;
+        step = last ? null : stream.readSigned(pieceSize);
         if (signed) writeSync(output, Buffer.from(signed, "base64"));
-        done = last;
       }
       const seconds = secondsSince(started);
       await stream.release();
@@ -79,7 +88,7 @@ export async function run({ build, scratch, dataFile, dataSize, pairs }) {
       const { ours, tool } = await measurePairs(pairs,
         async (pair) => {
           const figures = await streamThroughHost(build, `SignStreamFile-${system}-${form}-${pair}`, system, detached,
-            pieceSize, dataFile, dataSize, outputFile);
+            pieceSize, dataFile, outputFile);
           opensslVerifies(system, outputFile, detached ? dataFile : undefined);
           return figures;
         },

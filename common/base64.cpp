@@ -1,8 +1,10 @@
 #include "base64.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ardel_exception.h"
+#include "base64_blocks.h"
 #include "message_language.h"
 
 namespace {
@@ -66,12 +68,17 @@ bool IsFinalPadding(const char* rest, int pads) {
          std::strcmp(rest, pads == 2 ? "=3D=3D" : "=3D") == 0;
 }
 
-void EncodeWholeGroups(const uint8_t* data, size_t groups, std::string& out) {
+// Encodes `groups` whole groups from `data`; `readable` bytes from `data`
+// may be read (the blocks read a little past the groups they take).
+void EncodeWholeGroups(const uint8_t* data, size_t groups, size_t readable, std::string& out) {
   char piece[kPieceGroups * 4];
   while (groups > 0) {
     const size_t count = groups < kPieceGroups ? groups : kPieceGroups;
-    char* at = piece;
-    for (size_t i = 0; i < count; ++i, data += 3, at += 4) {
+    const size_t blockGroups = EncodeBase64Blocks(data, std::min(count * 3 + 4, readable), piece) / 3;
+    data += blockGroups * 3;
+    readable -= blockGroups * 3;
+    char* at = piece + blockGroups * 4;
+    for (size_t i = blockGroups; i < count; ++i, data += 3, readable -= 3, at += 4) {
       const uint32_t bits = uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2];
       std::memcpy(at, kPairTable.pairs[bits >> 12], 2);
       std::memcpy(at + 2, kPairTable.pairs[bits & 0xFFF], 2);
@@ -81,6 +88,21 @@ void EncodeWholeGroups(const uint8_t* data, size_t groups, std::string& out) {
   }
 }
 
+// Decodes up to `count` groups of four alphabet characters at `chars` into
+// `out`, stopping before the first other group; answers how many it took.
+size_t DecodeGroups(const unsigned char* chars, size_t count, uint8_t* out) {
+  size_t i = 0;
+  for (; i < count; ++i, chars += 4, out += 3) {
+    const uint32_t bits = kPlacedTable.values[0][chars[0]] | kPlacedTable.values[1][chars[1]] |
+                          kPlacedTable.values[2][chars[2]] | kPlacedTable.values[3][chars[3]];
+    if (bits & kBadGroup) break;
+    out[0] = static_cast<uint8_t>(bits >> 16);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+    out[2] = static_cast<uint8_t>(bits);
+  }
+  return i;
+}
+
 // Decodes the groups of four alphabet characters from the start of `text`
 // (`length` characters), stopping before the first other group; answers how
 // many characters it took.
@@ -88,24 +110,18 @@ size_t DecodePlainGroups(const char* text, size_t length, std::vector<uint8_t>& 
   const auto* chars = reinterpret_cast<const unsigned char*>(text);
   const size_t groups = length / 4;
   out.reserve(out.size() + groups * 3);
-  uint8_t piece[kPieceGroups * 3];
+  uint8_t piece[kPieceGroups * 3 + kBase64BlockSlack];
   size_t done = 0;
   while (done < groups) {
     const size_t count = groups - done < kPieceGroups ? groups - done : kPieceGroups;
-    uint8_t* at = piece;
-    size_t i = 0;
-    for (; i < count; ++i, at += 3) {
-      const unsigned char* group = chars + (done + i) * 4;
-      const uint32_t bits = kPlacedTable.values[0][group[0]] | kPlacedTable.values[1][group[1]] |
-                            kPlacedTable.values[2][group[2]] | kPlacedTable.values[3][group[3]];
-      if (bits & kBadGroup) break;
-      at[0] = static_cast<uint8_t>(bits >> 16);
-      at[1] = static_cast<uint8_t>(bits >> 8);
-      at[2] = static_cast<uint8_t>(bits);
-    }
-    out.insert(out.end(), piece, at);
-    done += i;
-    if (i < count) break;
+    const unsigned char* from = chars + done * 4;
+    // Whole blocks first; the scalar loop takes the rest, and the group
+    // that ends a block early.
+    size_t decoded = DecodeBase64Blocks(from, count * 4, piece) / 4;
+    decoded += DecodeGroups(from + decoded * 4, count - decoded, piece + decoded * 3);
+    out.insert(out.end(), piece, piece + decoded * 3);
+    done += decoded;
+    if (decoded < count) break;
   }
   return done * 4;
 }
@@ -173,7 +189,7 @@ std::string Base64Encode(const uint8_t* data, int32_t length) {
   text.reserve((size + 2) / 3 * 4);
   // The last group, whole or not, goes through the padding rules.
   const size_t wholeGroups = (size - 1) / 3;
-  EncodeWholeGroups(data, wholeGroups, text);
+  EncodeWholeGroups(data, wholeGroups, size, text);
   Base64EncodeGroup(data + wholeGroups * 3, static_cast<int32_t>(size - wholeGroups * 3), text);
   return text;
 }

@@ -29,10 +29,12 @@ FB::Promise<FB::variant> ReadableStream::readSigned(unsigned int size) {
   // The answer may come after the host let the stream go; the continuation
   // then has nothing to sign with and only fails.
   const std::weak_ptr<ReadableStream> stream = std::static_pointer_cast<ReadableStream>(shared_from_this());
+  // The answer is made a variant here, so that the promise's value is not
+  // copied again into one.
   return m_pageStream->Invoke("read", FB::VariantList{size}).then([stream](const FB::variant& answer) {
     const std::shared_ptr<ReadableStream> alive = stream.lock();
     if (!alive) throw FB::object_invalidated();
-    return alive->onReadResult(answer);
+    return FB::variant(alive->onReadResult(answer));
   });
 }
 
@@ -50,20 +52,25 @@ FB::VariantList ReadableStream::onReadResult(FB::variant answer) {
 }
 
 FB::VariantList ReadableStream::signAnswer(const FB::variant& answer, bool& done) {
-  if (!answer.is_of_type<FB::VariantList>()) throw ArdelBadParamException();
-  const FB::VariantList values = answer.convert_cast<FB::VariantList>();
-  if (values.size() < 2) throw ArdelBadParamException();
-  const std::string piece = values[0].convert_cast<std::string>();
-  done = values[1].convert_cast<bool>();
+  // The piece is read where it lies: it is as large as the page makes it.
+  const FB::VariantList* values = answer.list_if();
+  if (values == nullptr || values->size() < 2) throw ArdelBadParamException();
+  std::string converted;
+  const std::string* piece = (*values)[0].text_if();
+  if (piece == nullptr) {
+    converted = (*values)[0].convert_cast<std::string>();
+    piece = &converted;
+  }
+  done = (*values)[1].convert_cast<bool>();
 
   std::vector<uint8_t> bytes;
-  if (!piece.empty()) {
-    Base64Decode(piece, bytes);
+  if (!piece->empty()) {
+    Base64Decode(*piece, bytes);
   } else if (!done) {
     throw ArdelBadParamException();
   }
   // A last piece that carries data is signed before the closing step.
-  if (!piece.empty()) m_session->signStreamChunk(bytes, &m_providerStream, m_detached);
+  if (!piece->empty()) m_session->signStreamChunk(bytes, &m_providerStream, m_detached);
   if (done) {
     std::vector<uint8_t> closing;
     m_session->finishStreamSign(closing, &m_providerStream, m_detached);
@@ -72,7 +79,11 @@ FB::VariantList ReadableStream::signAnswer(const FB::variant& answer, bool& done
 
   std::string output;
   if (!bytes.empty()) Base64EncodeTo(bytes.data(), static_cast<uint32_t>(bytes.size()), &output);
-  return FB::VariantList{output, done};
+  FB::VariantList signedAnswer;
+  signedAnswer.reserve(2);
+  signedAnswer.emplace_back(std::move(output));
+  signedAnswer.emplace_back(done);
+  return signedAnswer;
 }
 
 void ReadableStream::end() {

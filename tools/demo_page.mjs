@@ -9,6 +9,7 @@ import path from "node:path";
 
 import { FireWyrmClient } from "../web/firewyrm_client.js";
 import { NodeHostTransport } from "../web/node_host_transport.js";
+import { pageStreamOf } from "../web/page_stream.js";
 
 const [hostPath] = process.argv.slice(2);
 if (!hostPath) {
@@ -86,12 +87,8 @@ async function sessionSteps(plugin, system) {
 
   await step(`SignStreamFile (${system}), 3 pieces of 64 KiB, attached`, async () => {
     const pieces = [0, 1, 2].map((n) => Buffer.alloc(65536, 0x41 + n));
-    const stream = await plugin.SignStreamFile(session, {
-      read() {
-        const piece = pieces.shift();
-        return [piece.toString("base64"), pieces.length === 0];
-      },
-    }, false);
+    // A page reads a file the user picked the same way: a File is a Blob.
+    const stream = await plugin.SignStreamFile(session, pageStreamOf(new Blob(pieces)), false);
     const output = [];
     for (let done = false; !done; ) {
       const [bytes, last] = await stream.readSigned(65536);

@@ -47,3 +47,12 @@ export async function signText(page, text) {
   await actionEnded(page, "Signed.");
   return page.textContent("#signature");
 }
+
+// Chooses a file and signs it, streamed; answers the detached signature
+// (CMS, base64).
+export async function signFile(page, file) {
+  await page.setInputFiles("#file", file);
+  await page.click("#signFile");
+  await actionEnded(page, "Signed ", { timeout: 60000 });
+  return page.textContent("#fileSignature");
+}

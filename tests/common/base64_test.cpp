@@ -79,6 +79,35 @@ TEST(Base64DecodeRaw, StopsAtTheFirstBadGroupOfALongText) {
   }
 }
 
+// Long texts are decoded in blocks of 32 characters: every byte value, in
+// every place of a block, is decoded as the alphabet says or stops the
+// decoding at its group, as it does one group at a time.
+TEST(Base64DecodeRaw, EveryCharacterInEveryPlaceOfABlock) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string text = Encode(std::string(96, '\0'));  // 128 "A"s: three blocks and more
+  for (size_t at = 32; at < 64; ++at) {
+    for (int c = 1; c < 256; ++c) {
+      std::string changed = text;
+      changed[at] = static_cast<char>(c);
+      std::vector<uint8_t> out;
+      const size_t value = alphabet.find(static_cast<char>(c));
+      if (value == std::string::npos) {
+        EXPECT_FALSE(Base64DecodeRaw(changed.c_str(), out)) << at << " " << c;
+        EXPECT_EQ(out.size(), at / 4 * 3) << at << " " << c;
+        continue;
+      }
+      ASSERT_TRUE(Base64DecodeRaw(changed.c_str(), out)) << at << " " << c;
+      std::vector<uint8_t> expected(96, 0);
+      // Six bits at bit 6 * at of the data, counted from the first byte's top.
+      const size_t bit = 6 * at;
+      const unsigned placed = static_cast<unsigned>(value) << (10 - bit % 8);
+      expected[bit / 8] |= static_cast<uint8_t>(placed >> 8);
+      if (bit / 8 + 1 < expected.size()) expected[bit / 8 + 1] |= static_cast<uint8_t>(placed);
+      EXPECT_EQ(out, expected) << at << " " << c;
+    }
+  }
+}
+
 // What `out` held before plays no part in what the decoder leaves there.
 TEST(Base64DecodeRaw, LeavesOnlyTheDecodedBytes) {
   const struct {

@@ -13,7 +13,7 @@ import { after, before, describe, test } from "node:test";
 
 import { recordsDocument } from "../../bench/test_data.mjs";
 import { chromiumPath, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
-import { chooseSystem, connect, openSession, signText } from "../../tools/demo_page_user.mjs";
+import { chooseSystem, connect, openSession, signFile, signText } from "../../tools/demo_page_user.mjs";
 import { launchHeadless } from "../../tools/headless_chromium.mjs";
 import { serveWeb } from "../../tools/web_server.mjs";
 
@@ -124,6 +124,18 @@ describe("the demo page", () => {
       opensslVerifies(system, signature, Buffer.from(text, "utf8"));
     });
   }
+
+  test("signs a chosen file, streamed, and openssl accepts the detached signature", large, async () => {
+    await chooseSystem(page, "RSA");
+    await openSession(page);
+    const data = dataOf(3);
+    const file = path.join(scratch, "chosen.bin");
+    writeFileSync(file, data);
+    const signature = await signFile(page, file);
+    assert.match(signature, /^[A-Za-z0-9+/]+=*$/);
+    assert.equal(await page.textContent("#status"), `Signed chosen.bin (${data.length} bytes).`);
+    opensslVerifies("RSA", signature, data);
+  });
 
   test("shows a running call and holds every control until it ends", usual, async () => {
     await openSession(page);

@@ -59,6 +59,23 @@ TEST_F(FireWyrmValues, LongTextsArriveAsJsonCppReadsThem) {
   }
 }
 
+// A long text goes out as it is only when JsonCpp would write it so: one
+// character it escapes, or one that is not ASCII, anywhere in the text,
+// sends it through JsonCpp's writer instead.
+TEST_F(FireWyrmValues, LongTextsLeaveAsJsonCppWritesThem) {
+  const std::string plain(5000, 'A');
+  for (const std::string special : {"\x01", "\x1F", "\"", "\\", "\x7F", "Ж", "/"}) {
+    for (const size_t at : {size_t{0}, size_t{7}, size_t{31}, size_t{32}, size_t{4990}}) {
+      SCOPED_TRACE(std::to_string(at) + " " + std::to_string(static_cast<unsigned char>(special[0])));
+      const std::string text = plain.substr(0, at) + special + plain.substr(at);
+      Json::Value args(Json::arrayValue);
+      args.append(text);
+      const Json::Value reply = page.invoke(created.root, "echo", args);
+      EXPECT_EQ(reply["value"], text) << reply.toStyledString().substr(0, 200);
+    }
+  }
+}
+
 TEST_F(FireWyrmValues, TextsLeaveAsUtf8OrNotAtAll) {
   EXPECT_EQ(page.invoke(created.root, "wideText", Json::Value(Json::arrayValue))["value"], "Ключ №1");
   const Json::Value refused = page.invoke(created.root, "notUtf8", Json::Value(Json::arrayValue));

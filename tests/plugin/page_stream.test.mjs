@@ -17,6 +17,7 @@ import { after, before, test } from "node:test";
 import { recordsDocument } from "../../bench/test_data.mjs";
 import { FireWyrmClient, FireWyrmError } from "../../web/firewyrm_client.js";
 import { NodeHostTransport } from "../../web/node_host_transport.js";
+import { pageStreamOf as sourceStreamOf } from "../../web/page_stream.js";
 
 let machine;
 
@@ -111,6 +112,31 @@ test("a page's stream becomes one signature, attached or detached", () =>
       // Finished, the stream takes no more.
       await assert.rejects(stream.readSigned(1), FireWyrmError);
     }
+  }));
+
+// The page's stream object over a Blob or a web stream, which reads ahead
+// while the plug-in signs: the same one signature, and a failure of the
+// source is the failure of the readSigned that meets it.
+test("a Blob and a web stream sign through the page's stream object, whose failures reach readSigned", () =>
+  withPlugin(async (plugin) => {
+    const data = randomBytes(3 * 1024 * 1024 + 5);
+    const session = await plugin.InitSession("RSA", "My");
+    const webStream = () => new Blob([data]).stream();
+    for (const [source, detached] of [[() => new Blob([data]), true], [webStream, false]]) {
+      const stream = await plugin.SignStreamFile(session, sourceStreamOf(source()), detached);
+      const signature = await readAllSigned(stream, 256 * 1024);
+      assert.ok((await verifiedContent(signature, detached ? data : null)).equals(data), `detached: ${detached}`);
+    }
+    let pulls = 0;
+    const failing = new ReadableStream({
+      pull(controller) {
+        if (++pulls > 1) throw new Error("Чтение файла прервано");
+        controller.enqueue(new Uint8Array(data.subarray(0, 1024)));
+      },
+    });
+    const stream = await plugin.SignStreamFile(session, sourceStreamOf(failing), true);
+    assert.equal((await stream.readSigned(1024))[1], false);
+    await assert.rejects(stream.readSigned(1024), { message: "Чтение файла прервано" });
   }));
 
 test("an object without methods is a stream that fails its reads", () =>

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "message_frames.h"
+
 namespace native_host {
 
 class Inbox {
@@ -20,7 +22,7 @@ class Inbox {
 
   // Waits while more than the set amount waits; a message larger than that
   // goes in once the others are taken.
-  void push(std::string message) {
+  void push(MessageText message) {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_taken.wait(lock, [this] { return m_waitingBytes < m_maxWaiting; });
@@ -40,8 +42,8 @@ class Inbox {
   }
 
   // The next message, or nothing once closed and drained.
-  std::optional<std::string> pop() {
-    std::optional<std::string> message;
+  std::optional<MessageText> pop() {
+    std::optional<MessageText> message;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_ready.wait(lock, [this] { return m_closed || !m_messages.empty(); });
@@ -59,7 +61,7 @@ class Inbox {
   std::mutex m_mutex;
   std::condition_variable m_ready;
   std::condition_variable m_taken;
-  std::deque<std::string> m_messages;
+  std::deque<MessageText> m_messages;
   std::size_t m_waitingBytes = 0;
   bool m_closed = false;
 };

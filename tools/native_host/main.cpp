@@ -82,7 +82,7 @@ void ReadPage(Host& host, std::size_t bound) {
 }
 
 // The binding has read the message: its text goes at once.
-void FreeText(void* text) { std::string().swap(*static_cast<std::string*>(text)); }
+void FreeText(void* text) { static_cast<native_host::MessageText*>(text)->release(); }
 
 void Serve(Host& host, const native_host::PluginLibrary& library, FireWyrmDeliverFunction deliver) {
   while (auto message = host.inbox.pop()) {

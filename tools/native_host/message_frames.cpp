@@ -52,7 +52,7 @@ Frame ReadFrame(int fd, std::size_t limit) {
     if (!SkipExactly(fd, size)) return Frame{Frame::Kind::end, {}, size};
     return Frame{Frame::Kind::oversized, {}, size};
   }
-  std::string text(size, '\0');
+  MessageText text = MessageText::Uninitialized(size);
   if (!ReadExactly(fd, text.data(), size)) return Frame{Frame::Kind::end, {}, size};
   return Frame{Frame::Kind::message, std::move(text), size};
 }

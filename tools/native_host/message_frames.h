@@ -3,16 +3,55 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace native_host {
+
+// A message's text as the host holds it: read from a frame into memory that
+// is not cleared first (the read overwrites all of it, and a frame is as
+// large as a call's data), or joined from parts, or made by the host.
+class MessageText {
+ public:
+  MessageText() = default;
+  // Implicit both ways: the joined and the host's own texts become
+  // messages, and a message is read as the text it holds.
+  MessageText(std::string text) : m_text(std::move(text)) {}
+
+  // Room for `size` bytes whose values are left as they are.
+  static MessageText Uninitialized(std::size_t size) {
+    MessageText text;
+    text.m_read.reset(new char[size]);
+    text.m_readSize = size;
+    return text;
+  }
+
+  // Gives the memory back at once (a move from an empty text would keep
+  // the joined text's).
+  void release() {
+    m_read.reset();
+    m_readSize = 0;
+    std::string().swap(m_text);
+  }
+
+  char* data() { return m_read ? m_read.get() : m_text.data(); }
+  const char* data() const { return m_read ? m_read.get() : m_text.data(); }
+  std::size_t size() const { return m_read ? m_readSize : m_text.size(); }
+  operator std::string_view() const { return std::string_view(data(), size()); }
+
+ private:
+  std::unique_ptr<char[]> m_read;
+  std::size_t m_readSize = 0;
+  std::string m_text;
+};
 
 struct Frame {
   enum class Kind { message, oversized, end };
   Kind kind;
-  std::string text;  // for a message
+  MessageText text;  // for a message
   std::size_t size;  // the length the frame announced
 };
 

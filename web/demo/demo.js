@@ -3,6 +3,7 @@
 // lived in the old host, is opened again by the user).
 import { FireWyrmClient } from "../firewyrm_client.js";
 import { ExtensionTransport } from "../extension_transport.js";
+import { pageStreamOf } from "../page_stream.js";
 
 const mimetype = "application/x-velkbrowserplugin";
 const element = (id) => document.getElementById(id);
@@ -23,6 +24,7 @@ function showControls() {
   element("profile").disabled = busy || !systemsListed;
   element("open").disabled = busy || !systemsListed;
   element("sign").disabled = busy || session === null;
+  element("signFile").disabled = busy || session === null;
 }
 
 // The plug-in's root object, connecting (again) when there is no host.
@@ -104,9 +106,31 @@ async function sign() {
   showStatus("Signed.");
 }
 
+// The file goes to the plug-in in pieces of a megabyte, read while the
+// plug-in signs the one before; the answers' bytes, joined, are the signature.
+async function signFile() {
+  element("fileSignature").textContent = "";
+  const file = element("file").files[0];
+  if (!file) throw new Error("Choose a file first.");
+  const stream = await call("SignStreamFile", session, pageStreamOf(file), true);
+  try {
+    let signature = "";
+    for (let done = false; !done; ) {
+      const [piece, last] = await stream.readSigned(1024 * 1024);
+      signature += atob(piece);
+      done = last;
+    }
+    element("fileSignature").textContent = btoa(signature);
+  } finally {
+    await stream.release();
+  }
+  showStatus(`Signed ${file.name} (${file.size} bytes).`);
+}
+
 element("system").addEventListener("change", () => action("Listing the profiles…", listProfiles));
 element("open").addEventListener("click", () => action("Opening a session…", openSession));
 element("sign").addEventListener("click", () => action("Signing…", sign));
+element("signFile").addEventListener("click", () => action("Signing the file…", signFile));
 
 window.velkDemo = { call, plugin };
 

@@ -175,6 +175,11 @@ class variant {
 
   // The narrow text held, without conversion; null for any other kind.
   const std::string* text_if() const { return std::get_if<std::string>(&m_value); }
+  // The list held, without a copy; null for any other kind.
+  const VariantList* list_if() const {
+    const auto* list = std::get_if<std::shared_ptr<const VariantList>>(&m_value);
+    return list ? list->get() : nullptr;
+  }
 
   // The readable name of the kind held: "empty", "bool", "int", "std::string"...
   const char* get_type_name() const;

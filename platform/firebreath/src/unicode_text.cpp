@@ -63,6 +63,15 @@ bool IsAsciiEight(std::string_view text, size_t i) {
   return (eight & 0x8080808080808080u) == 0;
 }
 
+// Whether the 32 bytes from `i` are all there and ASCII: one test for four
+// words, since a message's long texts are ASCII throughout.
+bool IsAsciiThirtyTwo(std::string_view text, size_t i) {
+  std::uint64_t words[4];
+  if (text.size() - i < sizeof words) return false;
+  std::memcpy(words, text.data() + i, sizeof words);
+  return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 void AppendUtf8(char32_t c, std::string& out) {
@@ -109,7 +118,9 @@ std::optional<std::wstring> Utf8ToWide(const std::string& text) {
 
 bool IsUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
-    if (IsAsciiEight(text, i)) {
+    if (IsAsciiThirtyTwo(text, i)) {
+      i += 32;
+    } else if (IsAsciiEight(text, i)) {
       i += 8;
     } else if (!NextCodePoint(text, i)) {
       return false;

@@ -52,10 +52,9 @@ ParsedMessage ParseMessage(std::string_view text) {
 }
 
 std::string WriteMessage(const Json::Value& message) {
-  std::string text = WriteWithLongTexts(message, *MakeWriter());
-  // The writer copies the bytes of a text as they are.
-  if (!FB::detail::IsUtf8(text)) throw MessageError("A text in the answer is not UTF-8");
-  return text;
+  std::optional<std::string> text = WriteUtf8WithLongTexts(message, *MakeWriter());
+  if (!text) throw MessageError("A text in the answer is not UTF-8");
+  return *std::move(text);
 }
 
 bool IsInteger(const Json::Value& value) {

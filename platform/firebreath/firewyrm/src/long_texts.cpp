@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <sstream>
 #include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "unicode_text.h"
 
 namespace firewyrm {
 
@@ -98,26 +102,29 @@ std::string Unescape(std::string_view content) {
   return text;
 }
 
+bool IsWrittenAsItIs(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
 // Whether JsonCpp writes `text` as it is, between quotes: printable ASCII
-// but the quote and the backslash. Eight bytes at a time.
+// but the quote and the backslash. Sixteen bytes at a time where the
+// processor has SSE2 (every x86-64 has).
 bool IsWrittenAsItIs(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  // Exact for "some byte is": zero; below n (n <= 128, no high bit set).
-  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
-  const auto hasBelow = [](std::uint64_t x, unsigned n) { return ((x - kOnes * n) & ~x & kHighBits) != 0; };
   size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + i, sizeof x);
-    if ((x & kHighBits) != 0 || hasBelow(x, 0x20) || hasZero(x ^ (kOnes * 0x7F)) || hasZero(x ^ (kOnes * '"')) ||
-        hasZero(x ^ (kOnes * '\\'))) {
-      return false;
-    }
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; i + sizeof(__m128i) <= text.size(); i += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Signed, bytes from 0x80 are below the space too.
+    const __m128i bad = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+    if (_mm_movemask_epi8(bad) != 0) return false;
   }
+#endif
   for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    if (!IsWrittenAsItIs(static_cast<unsigned char>(text[i]))) return false;
   }
   return true;
 }
@@ -212,26 +219,37 @@ std::string LongTexts::take(const Json::Value& value) {
   return index < 0 ? value.asString() : std::move(m_texts[static_cast<size_t>(index)]);
 }
 
-std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& writer) {
-  if (!HasLongText(message)) return Written(message, writer);
+std::optional<std::string> WriteUtf8WithLongTexts(const Json::Value& message, Json::StreamWriter& writer) {
+  const auto utf8 = [](std::string text) -> std::optional<std::string> {
+    if (!FB::detail::IsUtf8(text)) return std::nullopt;
+    return text;
+  };
+  if (!HasLongText(message)) return utf8(Written(message, writer));
   std::vector<std::string_view> texts;
   const std::string written = Written(WithPlaceholders(message, texts), writer);
   // A mark of the message's own (a text that is not UTF-8) leaves it to JsonCpp whole.
   if (static_cast<size_t>(std::count(written.begin(), written.end(), kPlaceholderMark)) != texts.size()) {
-    return Written(message, writer);
+    return utf8(Written(message, writer));
   }
   size_t length = written.size();
   for (const std::string_view text : texts) length += text.size();
   std::string spliced;
   spliced.reserve(length);
   size_t copied = 0;
+  // Only what JsonCpp wrote is checked: the long texts put in are ASCII.
+  const auto append = [&](size_t end) {
+    const std::string_view segment = std::string_view(written).substr(copied, end - copied);
+    if (!FB::detail::IsUtf8(segment)) return false;
+    spliced.append(segment);
+    return true;
+  };
   for (size_t mark = written.find(kPlaceholderMark); mark != kNone; mark = written.find(kPlaceholderMark, copied)) {
-    spliced.append(written, copied, mark - copied);
+    if (!append(mark)) return std::nullopt;
     const size_t quote = written.find('"', mark);
     spliced.append(texts[std::stoul(written.substr(mark + 1, quote - mark - 1))]);
     copied = quote;
   }
-  spliced.append(written, copied, kNone);
+  if (!append(written.size())) return std::nullopt;
   return spliced;
 }
 

@@ -10,6 +10,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,10 @@ class LongTexts {
   std::vector<std::string> m_texts;
 };
 
-// WriteWithLongTexts: what `writer` writes for `message`, the long texts it
-// would write as they are (printable ASCII but quote and backslash, such as
-// base64) put in after it wrote the rest.
-std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& writer);
+// WriteUtf8WithLongTexts: what `writer` writes for `message`, the long texts
+// it would write as they are (printable ASCII but quote and backslash, such
+// as base64) put in after it wrote the rest; nothing when the text is not
+// UTF-8 (the writer copies a text's bytes as they are).
+std::optional<std::string> WriteUtf8WithLongTexts(const Json::Value& message, Json::StreamWriter& writer);
 
 }  // namespace firewyrm

@@ -74,12 +74,12 @@ Json::Value ToWire(const FB::variant& value, WireObjects& objects) {
   }
   if (value.is_of_type<double>()) return Json::Value(value.convert_cast<double>());
   // Wide text is converted; text that is not UTF-8 fails when written.
-  if (value.is_of_type<std::string>() || value.is_of_type<std::wstring>()) {
-    return Json::Value(value.convert_cast<std::string>());
-  }
-  if (value.is_of_type<FB::VariantList>()) {
+  // Narrow text and lists are read where they lie: an answer's data may be large.
+  if (const std::string* text = value.text_if()) return Json::Value(text->data(), text->data() + text->size());
+  if (value.is_of_type<std::wstring>()) return Json::Value(value.convert_cast<std::string>());
+  if (const FB::VariantList* elements = value.list_if()) {
     Json::Value list(Json::arrayValue);
-    for (const FB::variant& element : value.convert_cast<FB::VariantList>()) list.append(ToWire(element, objects));
+    for (const FB::variant& element : *elements) list.append(ToWire(element, objects));
     return list;
   }
   if (value.is_of_type<FB::VariantMap>()) return MapToWire(value.convert_cast<FB::VariantMap>(), objects);
