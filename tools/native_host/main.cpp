@@ -97,9 +97,9 @@ void Serve(Host& host, const native_host::PluginLibrary& library, FireWyrmDelive
 }
 
 // Every request of a page the plug-in may not serve fails with `refusal`.
-void Refuse(Host& host, std::optional<std::string> first, const std::string& refusal) {
+void Refuse(Host& host, std::optional<native_host::MessageText> first, const std::string& refusal) {
   std::cerr << "velk_native_host: " << refusal << '\n';
-  const auto answer = [&](const std::string& message) {
+  const auto answer = [&](std::string_view message) {
     if (auto reply = native_host::RefuseRequest(message, refusal)) host.toPage.write(*reply);
   };
   if (first) answer(*first);
@@ -114,7 +114,7 @@ void Run(const native_host::PluginLibrary& library, std::size_t bound) {
     std::thread& thread;
     ~Joiner() { thread.join(); }
   } joiner{reader};
-  std::optional<std::string> first = host.inbox.pop();
+  std::optional<native_host::MessageText> first = host.inbox.pop();
   if (!first) return;
   const std::optional<std::string> origin = native_host::OriginOf(*first);
   if (const std::optional<std::string> refusal = native_host::SiteRefusal(origin)) {
