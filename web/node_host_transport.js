@@ -35,7 +35,7 @@ export class NodeHostTransport {
     this.#child.on("close", (code, signal) =>
       this.#end(signal ? `it was ended by ${signal}` : `it exited with code ${code}`),
     );
-    if (origin !== undefined) this.#child.stdin.write(frameOfText(JSON.stringify({ origin })));
+    if (origin !== undefined) for (const frame of framesOf({ origin })) this.#child.stdin.write(frame);
   }
 
   // The host's process id, for tests that end it.
