@@ -7,8 +7,8 @@
 
 #include "common/ardel_exception.h"
 #include "common/base64.h"
+#include "xmlsig/detached_nodes.h"
 #include "xmlsig/entity_expansion.h"
-#include "xmlsig/xpath_queries.h"
 
 namespace xml_signature {
 
@@ -55,9 +55,9 @@ CharObjPtr ExclusiveCanonicalForm(xmlDoc& document, int failureLine) {
   return canonical;
 }
 
-std::string DigestValueOf(DocObjPtr& document, int failureLine) {
-  RemoveNodesByXPath(kWhitespaceTextSelection, document);
-  const CharObjPtr canonical = ExclusiveCanonicalForm(*document, failureLine);
+std::string DigestValueWithout(xmlDoc& document, const std::vector<xmlNodePtr>& leftOut, int failureLine) {
+  const DetachedNodes detached(leftOut);
+  const CharObjPtr canonical = ExclusiveCanonicalForm(document, failureLine);
   return Base64Encode(canonical.get(), canonical.size());
 }
 

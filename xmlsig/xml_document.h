@@ -3,16 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "xmlsig/xml_handles.h"
 
 namespace xml_signature {
-
-// Every signature element, wherever it stands, whatever its prefix.
-constexpr char kSignatureSelection[] =
-    "(//.) [ ( local-name()='Signature' and namespace-uri()='http://www.w3.org/2000/09/xmldsig#')]";
-// Every text node that is empty or whitespace only, CDATA included.
-constexpr char kWhitespaceTextSelection[] = "(//.) [ self::text()[normalize-space(.) = ''] ]";
 
 // ReadDocument parses UTF-8 text; an empty handle when it is no document.
 // See ParseDocument.
@@ -37,8 +32,9 @@ DocObjPtr NewDocumentBeside(const xmlDoc& source, int failureLine);
 // ArdelLibXml2Exception (failureLine, "xmlC14NDocDumpMemory").
 CharObjPtr ExclusiveCanonicalForm(xmlDoc& document, int failureLine);
 
-// DigestValueOf removes the whitespace-only text of a document whose
-// signatures are gone and answers the base64 text of its canonical form.
-std::string DigestValueOf(DocObjPtr& document, int failureLine);
+// DigestValueWithout: the base64 text of the canonical form of `document`
+// without the nodes `leftOut` (none inside another), which are back in it
+// afterwards.
+std::string DigestValueWithout(xmlDoc& document, const std::vector<xmlNodePtr>& leftOut, int failureLine);
 
 }  // namespace xml_signature

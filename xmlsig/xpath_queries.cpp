@@ -2,19 +2,12 @@
 
 #include <libxml/xpathInternals.h>
 
-#include <unordered_set>
 #include <vector>
 
 #include "common/ardel_exception.h"
+#include "xmlsig/detached_nodes.h"
 
 namespace {
-
-bool HasAncestorIn(const xmlNode* node, const std::unordered_set<const xmlNode*>& nodes) {
-  for (const xmlNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
-    if (nodes.count(parent) != 0) return true;
-  }
-  return false;
-}
 
 // The document and namespace entries of a node set are not tree nodes that
 // can be unlinked: the first is the document itself, the second are copies
@@ -52,18 +45,13 @@ void RemoveNodesByXPath(const char* expression, DocObjPtr& document) {
   // A node with a selected ancestor goes with that ancestor's subtree. All
   // of this is decided before anything is freed, and every entry freed is
   // cleared, so that releasing the result touches no freed node.
-  std::unordered_set<const xmlNode*> selected;
+  std::vector<xmlNodePtr> removable;
   for (int32_t i = 0; i < nodes->nodeNr; ++i) {
-    if (nodes->nodeTab[i] != nullptr && IsRemovable(nodes->nodeTab[i])) selected.insert(nodes->nodeTab[i]);
-  }
-  std::vector<xmlNodePtr> outermost;
-  for (int32_t i = 0; i < nodes->nodeNr; ++i) {
-    xmlNodePtr node = nodes->nodeTab[i];
-    if (node == nullptr || !IsRemovable(node)) continue;
-    if (!HasAncestorIn(node, selected)) outermost.push_back(node);
+    if (nodes->nodeTab[i] == nullptr || !IsRemovable(nodes->nodeTab[i])) continue;
+    removable.push_back(nodes->nodeTab[i]);
     nodes->nodeTab[i] = nullptr;
   }
-  for (xmlNodePtr node : outermost) {
+  for (xmlNodePtr node : xml_signature::OutermostOf(removable)) {
     xmlUnlinkNode(node);
     xmlFreeNode(node);
   }
