@@ -145,3 +145,17 @@ std::wstring Utf8ToWide(const char* text) {
   }
   return result;
 }
+
+std::string Utf8Text(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const size_t length = std::strlen(text);
+  const unsigned char* const end = p + length;
+  while (p != end) {
+    if (end - p >= 8 && IsAsciiEight(p)) {
+      p += 8;
+    } else {
+      NextUtf8CodePoint(p);
+    }
+  }
+  return std::string(text, length);
+}

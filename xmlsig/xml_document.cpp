@@ -7,6 +7,7 @@
 
 #include "common/ardel_exception.h"
 #include "common/base64.h"
+#include "common/text_conversion.h"
 #include "xmlsig/detached_nodes.h"
 #include "xmlsig/entity_expansion.h"
 
@@ -32,6 +33,11 @@ DocObjPtr ParseDocument(const std::string& utf8, int failureLine) {
   // Before anything writes the references out in full.
   RequireModestEntityExpansion(*document, utf8.size());
   return document;
+}
+
+DocObjPtr ParseDocument(const DocumentText& text, int failureLine) {
+  if (text.utf8() != nullptr) return ParseDocument(*text.utf8(), failureLine);
+  return ParseDocument(WideToUtf8(*text.wide()), failureLine);
 }
 
 DocObjPtr NewDocumentBeside(const xmlDoc& source, int failureLine) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "xmlsig/document_text.h"
 #include "xmlsig/xml_handles.h"
 
 namespace xml_signature {
@@ -20,6 +21,9 @@ DocObjPtr ReadDocument(const std::string& utf8);
 // one whose entity references stand for far more text than it holds throws
 // ArdelException (see RequireModestEntityExpansion).
 DocObjPtr ParseDocument(const std::string& utf8, int failureLine);
+// The same for the page's text; wide text that is not well formed throws
+// std::range_error "bad conversion" (WideToUtf8).
+DocObjPtr ParseDocument(const DocumentText& text, int failureLine);
 
 // NewDocumentBeside makes an empty document for nodes moved out of `source`.
 // It shares the source's name dictionary, which the moved nodes' texts may

@@ -62,7 +62,7 @@ std::string SignatureValue(sessionValue& session, const std::string& signedInfo)
 
 // The document, as it came, with `signatureElement` in front of its root's
 // first element child, serialised.
-std::wstring WithSignature(xmlDoc& document, const std::string& signatureElement) {
+std::string WithSignature(xmlDoc& document, const std::string& signatureElement) {
   xmlNodePtr root = xmlDocGetRootElement(&document);
   if (root == nullptr) throw ArdelLibXml2Exception(333, "xmlDocGetRootElement");
 
@@ -90,19 +90,19 @@ std::wstring WithSignature(xmlDoc& document, const std::string& signatureElement
   xmlDocDumpMemory(&document, &bytes, &length);
   const CharObjPtr serialised(bytes, length);
   if (!serialised) throw ArdelLibXml2Exception(350, "xmlDocDumpMemory");
-  return Utf8ToWide(reinterpret_cast<const char*>(serialised.get()));
+  return Utf8Text(reinterpret_cast<const char*>(serialised.get()));
 }
 
 }  // namespace
 
-std::wstring SignXmlDocument(sessionValue& session, const std::wstring& document) {
+std::string SignXmlDocument(sessionValue& session, const DocumentText& document) {
   session.prepareSignContext();
   session.loadActiveCertificate();
   const CertificateInfo& certificate = *session.activeCertificate();
   const std::string method = SignatureMethodFor(certificate.keyAlgorithm());
 
   const XmlParserGuard guard;
-  DocObjPtr parsed = ParseDocument(WideToUtf8(document), 270);
+  DocObjPtr parsed = ParseDocument(document, 270);
   const SignatureNodes nodes = FindSignatureNodes(*parsed);
   RequireNotSignedWith(session, certificate, nodes.signatureValueTexts);
   const std::string body = SignedInfoBody(method, DigestValueWithout(*parsed, LeftOutOfDigest(nodes), 300));

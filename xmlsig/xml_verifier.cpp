@@ -143,11 +143,11 @@ void MoveSignatures(const std::vector<xmlNodePtr>& selection, xmlNodePtr signatu
 
 }  // namespace
 
-std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const std::wstring& document) {
+std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const DocumentText& document) {
   const XmlParserGuard guard;
   // The input document lives to the end: a moved signature may use a
   // namespace declared on one of its former ancestors.
-  DocObjPtr input = ParseDocument(WideToUtf8(document), 110);
+  DocObjPtr input = ParseDocument(document, 110);
   const SignatureNodes nodes = FindSignatureNodes(*input);
   if (nodes.signatures.empty()) {
     throw ArdelException(LocalizedText(L"Документ не подписан", L"Document is not signed"));

@@ -175,6 +175,8 @@ class variant {
 
   // The narrow text held, without conversion; null for any other kind.
   const std::string* text_if() const { return std::get_if<std::string>(&m_value); }
+  // The wide text held, likewise.
+  const std::wstring* wide_text_if() const { return std::get_if<std::wstring>(&m_value); }
 
   // The readable name of the kind held: "empty", "bool", "int", "std::string"...
   const char* get_type_name() const;
