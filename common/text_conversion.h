@@ -23,6 +23,6 @@ std::string WideToUtf8(const std::wstring& text);
 // "bad conversion".
 std::wstring Utf8ToWide(const char* text);
 
-// Utf8Text: the UTF-8 bytes before the first NUL, unconverted, where
+// Utf8Text: the bytes of `text` before its first NUL, unconverted, where
 // Utf8ToWide would convert them; malformed UTF-8 throws as it throws.
-std::string Utf8Text(const char* text);
+std::string Utf8Text(std::string text);

@@ -146,10 +146,10 @@ std::wstring Utf8ToWide(const char* text) {
   return result;
 }
 
-std::string Utf8Text(const char* text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  const size_t length = std::strlen(text);
-  const unsigned char* const end = p + length;
+std::string Utf8Text(std::string text) {
+  text.resize(std::strlen(text.c_str()));
+  const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+  const unsigned char* const end = p + text.size();
   while (p != end) {
     if (end - p >= 8 && IsAsciiEight(p)) {
       p += 8;
@@ -157,5 +157,5 @@ std::string Utf8Text(const char* text) {
       NextUtf8CodePoint(p);
     }
   }
-  return std::string(text, length);
+  return text;
 }

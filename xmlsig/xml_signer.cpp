@@ -12,6 +12,7 @@
 #include "common/message_language.h"
 #include "common/text_conversion.h"
 #include "xmlsig/detached_nodes.h"
+#include "xmlsig/document_output.h"
 #include "xmlsig/signature_nodes.h"
 #include "xmlsig/xml_document.h"
 #include "xmlsig/xml_parser_guard.h"
@@ -85,12 +86,7 @@ std::string WithSignature(xmlDoc& document, const std::string& signatureElement)
   }
   signature.release();  // the document owns it now
 
-  xmlChar* bytes = nullptr;
-  int length = 0;
-  xmlDocDumpMemory(&document, &bytes, &length);
-  const CharObjPtr serialised(bytes, length);
-  if (!serialised) throw ArdelLibXml2Exception(350, "xmlDocDumpMemory");
-  return Utf8Text(reinterpret_cast<const char*>(serialised.get()));
+  return Utf8Text(SerialisedDocument(document, 350));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(Utf8, RoundTripsTheWholeRange) {
 TEST(Utf8, WideToUtf8KeepsEmbeddedNulsAndUtf8ToWideStopsAtOne) {
   EXPECT_EQ(WideToUtf8(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
   EXPECT_EQ(Utf8ToWide("a\0b"), L"a");
-  EXPECT_EQ(Utf8Text("a\0b"), "a");
+  EXPECT_EQ(Utf8Text(std::string("a\0b", 3)), "a");
 }
 
 TEST(Utf8, RejectsWhatUtf16Cannot) {

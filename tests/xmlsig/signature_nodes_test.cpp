@@ -4,10 +4,6 @@
 // that leaves nodes out for a while against the one that removed them.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "xmlsig/xml_document.h"
 #include "xmlsig/xml_parser_guard.h"
 #include "xmlsig/xpath_queries.h"
+#include "xml_corpus.h"
 
 namespace {
 
@@ -33,25 +30,7 @@ constexpr char kWhitespaceTextSelection[] = "(//.) [ self::text()[normalize-spac
 
 constexpr char kDs[] = "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"";
 
-struct Document {
-  std::string name;
-  std::string text;
-};
-
-void PrintTo(const Document& document, std::ostream* out) { *out << document.name; }
-
-std::vector<Document> FuzzSeeds() {
-  std::vector<Document> seeds;
-  for (const auto& entry : std::filesystem::directory_iterator(XML_SIGNATURE_CORPUS)) {
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The first byte picks the crypto system; the document is the rest.
-    if (!input.empty()) seeds.push_back({entry.path().filename().string(), input.substr(1)});
-  }
-  return seeds;
-}
-
-std::vector<Document> CraftedDocuments() {
+std::vector<NamedDocument> CraftedDocuments() {
   const std::string ds = kDs;
   return {
       {"comments and processing instructions everywhere",
@@ -112,7 +91,7 @@ std::optional<std::string> DigestOrRefusal(Digest&& digest) {
   }
 }
 
-class SignatureNodesTest : public testing::TestWithParam<Document> {
+class SignatureNodesTest : public testing::TestWithParam<NamedDocument> {
  protected:
   DocObjPtr parsed() {
     return xml_signature::ReadDocument(GetParam().text);
@@ -154,13 +133,9 @@ TEST_P(SignatureNodesTest, DigestLeavingNodesOutForAWhileIsTheDigestOfTheDocumen
   EXPECT_EQ(digest, removed);
 }
 
-std::string NameOf(const testing::TestParamInfo<Document>& info) {
-  std::string name;
-  for (const char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
+std::string NameOf(const testing::TestParamInfo<NamedDocument>& info) { return TestNameOf(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(FuzzSeeds, SignatureNodesTest, testing::ValuesIn(FuzzSeeds()), NameOf);
+INSTANTIATE_TEST_SUITE_P(FuzzSeeds, SignatureNodesTest, testing::ValuesIn(XmlFuzzSeeds()), NameOf);
 INSTANTIATE_TEST_SUITE_P(Crafted, SignatureNodesTest, testing::ValuesIn(CraftedDocuments()), NameOf);
 
 TEST(DetachedNodesTest, PutsBackTextNodesBesideTextWithoutMergingThem) {
