@@ -98,48 +98,75 @@ std::string Unescape(std::string_view content) {
   return text;
 }
 
-// Whether JsonCpp writes `text` as it is, between quotes: printable ASCII
-// but the quote and the backslash. Eight bytes at a time.
-bool IsWrittenAsItIs(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  // Exact for "some byte is": zero; below n (n <= 128, no high bit set).
-  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
-  const auto hasBelow = [](std::uint64_t x, unsigned n) { return ((x - kOnes * n) & ~x & kHighBits) != 0; };
-  size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + i, sizeof x);
-    if ((x & kHighBits) != 0 || hasBelow(x, 0x20) || hasZero(x ^ (kOnes * 0x7F)) || hasZero(x ^ (kOnes * '"')) ||
-        hasZero(x ^ (kOnes * '\\'))) {
-      return false;
-    }
+// What JsonCpp writes for one byte of a text with emitUTF8: the quote and
+// the backslash escaped, controls as their short escape or \u00xx, every
+// other byte, 0x7F and those of UTF-8 sequences included, as it is.
+void AppendJsonEscaped(unsigned char c, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      if (c < 0x20) {
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+      } else {
+        out += static_cast<char>(c);
+      }
   }
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
-  }
-  return true;
 }
 
-std::string_view LongVerbatimText(const Json::Value& value) {
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The text's content as JsonCpp writes it, between its quotes: runs that
+// need no escape, the bulk of a document, are copied whole.
+void AppendJsonText(std::string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i;
+    while (end < text.size() && !NeedsEscape(static_cast<unsigned char>(text[end]))) ++end;
+    out.append(text, i, end - i);
+    if (end == text.size()) return;
+    AppendJsonEscaped(static_cast<unsigned char>(text[end]), out);
+    i = end + 1;
+  }
+}
+
+std::string_view LongTextOf(const Json::Value& value) {
   const char* begin = nullptr;
   const char* end = nullptr;
   if (!value.isString() || !value.getString(&begin, &end)) return {};
   const std::string_view text(begin, static_cast<size_t>(end - begin));
-  return text.size() >= kLongText && IsWrittenAsItIs(text) ? text : std::string_view();
+  return text.size() >= kLongText ? text : std::string_view();
 }
 
 bool HasLongText(const Json::Value& value) {
   if (value.isArray() || value.isObject()) {
     return std::any_of(value.begin(), value.end(), [](const Json::Value& member) { return HasLongText(member); });
   }
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  return value.isString() && value.getString(&begin, &end) && static_cast<size_t>(end - begin) >= kLongText;
+  return !LongTextOf(value).empty();
 }
 
-// `value` with a placeholder for each long text written as it is, in `texts`.
+// `value` with a placeholder for each long text, in `texts`.
 Json::Value WithPlaceholders(const Json::Value& value, std::vector<std::string_view>& texts) {
   if (value.isArray()) {
     Json::Value list(Json::arrayValue);
@@ -153,7 +180,7 @@ Json::Value WithPlaceholders(const Json::Value& value, std::vector<std::string_v
     }
     return members;
   }
-  const std::string_view text = LongVerbatimText(value);
+  const std::string_view text = LongTextOf(value);
   if (text.empty()) return value;
   texts.push_back(text);
   return Json::Value(kPlaceholderMark + std::to_string(texts.size() - 1));
@@ -228,7 +255,7 @@ std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& w
   for (size_t mark = written.find(kPlaceholderMark); mark != kNone; mark = written.find(kPlaceholderMark, copied)) {
     spliced.append(written, copied, mark - copied);
     const size_t quote = written.find('"', mark);
-    spliced.append(texts[std::stoul(written.substr(mark + 1, quote - mark - 1))]);
+    AppendJsonText(texts[std::stoul(written.substr(mark + 1, quote - mark - 1))], spliced);
     copied = quote;
   }
   spliced.append(written, copied, kNone);

@@ -43,9 +43,9 @@ class LongTexts {
   std::vector<std::string> m_texts;
 };
 
-// WriteWithLongTexts: what `writer` writes for `message`, the long texts it
-// would write as they are (printable ASCII but quote and backslash, such as
-// base64) put in after it wrote the rest.
+// WriteWithLongTexts: what `writer` (JsonCpp's, with emitUTF8) writes for
+// `message`, the long texts escaped as it escapes them and put in after it
+// wrote the rest.
 std::string WriteWithLongTexts(const Json::Value& message, Json::StreamWriter& writer);
 
 }  // namespace firewyrm
