@@ -61,9 +61,9 @@ std::string SignatureValue(sessionValue& session, const std::string& signedInfo)
   return Base64Encode(signature.data(), static_cast<int32_t>(signature.size()));
 }
 
-// The document, as it came, with `signatureElement` in front of its root's
-// first element child, serialised.
-std::string WithSignature(xmlDoc& document, const std::string& signatureElement) {
+// Puts `signatureElement` into the document, as it came, in front of its
+// root's first element child. The text goes once it is parsed.
+void InsertSignature(xmlDoc& document, std::string signatureElement) {
   xmlNodePtr root = xmlDocGetRootElement(&document);
   if (root == nullptr) throw ArdelLibXml2Exception(333, "xmlDocGetRootElement");
 
@@ -85,8 +85,6 @@ std::string WithSignature(xmlDoc& document, const std::string& signatureElement)
     throw ArdelLibXml2Exception(344, firstElement != nullptr ? "xmlAddPrevSibling" : "xmlAddChild");
   }
   signature.release();  // the document owns it now
-
-  return Utf8Text(SerialisedDocument(document, 350));
 }
 
 }  // namespace
@@ -101,9 +99,12 @@ std::string SignXmlDocument(sessionValue& session, const DocumentText& document)
   DocObjPtr parsed = ParseDocument(document, 270);
   const SignatureNodes nodes = FindSignatureNodes(*parsed);
   RequireNotSignedWith(session, certificate, nodes.signatureValueTexts);
-  const std::string body = SignedInfoBody(method, DigestValueWithout(*parsed, LeftOutOfDigest(nodes), 300));
+  std::string body = SignedInfoBody(method, DigestValueWithout(*parsed, LeftOutOfDigest(nodes), 300));
   const std::string signatureValue = SignatureValue(session, SignedInfoText(body));
-  return WithSignature(*parsed, SignatureElementText(body, signatureValue));
+  std::string signatureElement = SignatureElementText(body, signatureValue);
+  body = std::string();  // each of these texts is as large as the document
+  InsertSignature(*parsed, std::move(signatureElement));
+  return Utf8Text(SerialisedDocument(*parsed, 350));
 }
 
 }  // namespace xml_signature

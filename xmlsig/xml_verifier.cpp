@@ -74,6 +74,12 @@ std::wstring WideFromProvider(const ProviderText& text) {
   return Cp1251ToWide(reinterpret_cast<const char*>(text.c_str()));
 }
 
+// The library's text goes as soon as it is copied.
+std::vector<uint8_t> CanonicalBytes(xmlDoc& document, int failureLine) {
+  const CharObjPtr canonical = ExclusiveCanonicalForm(document, failureLine);
+  return std::vector<uint8_t>(canonical.get(), canonical.get() + canonical.size());
+}
+
 // The provider's judgement of the CMS signature over `signedInfo`, which
 // leaves its signature for a document of its own.
 void CheckCmsSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr signedInfo,
@@ -82,8 +88,7 @@ void CheckCmsSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr sig
   xmlDocSetRootElement(signedInfoDocument.get(), signedInfo);
   // Alone in its document, the element declares the prefix it uses on its
   // own start tag: the text the signer signed.
-  const CharObjPtr canonical = ExclusiveCanonicalForm(*signedInfoDocument, 205);
-  const std::vector<uint8_t> content(canonical.get(), canonical.get() + canonical.size());
+  const std::vector<uint8_t> content = CanonicalBytes(*signedInfoDocument, 205);
   std::vector<uint8_t> cms;
   Base64Decode(signatureValue, cms);
   std::unique_ptr<SignerRecord> signer;
@@ -118,6 +123,8 @@ bool CheckSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr signat
     check.error = kDigestMismatch;
     check.message = L"Нарушена целостность документа. ";
   }
+  // As large as the document, and of no more use.
+  parts.digestValue = std::string();
   if (check.error == 0) {
     // The element moves to a document that frees it: the selection must not
     // refer to it any more.

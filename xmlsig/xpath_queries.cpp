@@ -22,6 +22,15 @@ xmlNodePtr SingleNode(XPathObjPtr& result) {
   return result->nodesetval->nodeTab[0];
 }
 
+// The text of an element whose one child is a text node, as the library
+// would give it; null for any other node.
+const xmlChar* SoleTextOf(const xmlNode& node) {
+  const xmlNode* child = node.children;
+  if (node.type != XML_ELEMENT_NODE || child == nullptr || child != node.last) return nullptr;
+  if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE) return nullptr;
+  return child->content != nullptr ? child->content : reinterpret_cast<const xmlChar*>("");
+}
+
 // Copies a library text into `value` and answers the reader's result.
 std::wstring TakeValue(xmlChar* text, std::string& value, const std::wstring& elementName) {
   const CharObjPtr owned(text);
@@ -61,6 +70,12 @@ std::wstring GetXPathContent(XPathObjPtr& result, std::string& value, const std:
   value.clear();
   xmlNodePtr node = SingleNode(result);
   if (node == nullptr) return elementName + L" is undefined. ";
+  // A digest value holds the whole document: read in place, not through
+  // the library's copy of it.
+  if (const xmlChar* text = SoleTextOf(*node)) {
+    value.assign(reinterpret_cast<const char*>(text));
+    return std::wstring();
+  }
   return TakeValue(xmlNodeGetContent(node), value, elementName);
 }
 
