@@ -74,7 +74,9 @@ Json::Value ToWire(const FB::variant& value, WireObjects& objects) {
   }
   if (value.is_of_type<double>()) return Json::Value(value.convert_cast<double>());
   // Wide text is converted; text that is not UTF-8 fails when written.
-  if (value.is_of_type<std::string>() || value.is_of_type<std::wstring>()) {
+  // Narrow text, a whole signed document perhaps, is copied once.
+  if (const std::string* text = value.text_if()) return Json::Value(*text);
+  if (value.is_of_type<std::wstring>()) {
     return Json::Value(value.convert_cast<std::string>());
   }
   if (value.is_of_type<FB::VariantList>()) {
