@@ -6,13 +6,14 @@
 //   - a missing argument: "Error: Argument <position> is not optional.";
 //   - one that does not convert to the decayed parameter type:
 //     "Invalid argument conversion from <from> to <to> at index <position>".
-// All three are FB::invalid_arguments. A parameter of type FB::WideTextArgument
-// converts as a std::wstring parameter does, failures included, but lends
-// the page's text of either width instead of converting it. A member without parameters ignores
-// any arguments. The member then runs inside the call, and its result is made
-// an FB::variant (void gives empty); a member that returns an FB::Promise
-// answers with that promise. Whatever the member or the checks throw rejects
-// the answer: nothing is thrown out of the call.
+// All three are FB::invalid_arguments. A parameter of type
+// FB::WideTextArgument converts as a std::wstring parameter does, failures
+// included, but lends the page's text of either width instead of converting
+// it. A member without parameters ignores any arguments. The member then
+// runs inside the call, and its result is made an FB::variant (void gives
+// empty); a member that returns an FB::Promise answers with that promise.
+// Whatever the member or the checks throw rejects the answer: nothing is
+// thrown out of the call.
 #pragma once
 
 #include <cstddef>
