@@ -4,8 +4,8 @@
 //   xml_signature_file sign SYSTEM IN OUT    writes the signed document
 //   xml_signature_file verify SYSTEM IN      fails unless every check is 0
 //
-// The document arrives as wide text, as the page method gets it; only the
-// signing or checking call is timed. Prints {"seconds": S}.
+// The document arrives as UTF-8 text, as the page method gets it through
+// the host; only the signing or checking call is timed. Prints {"seconds": S}.
 #include <chrono>
 #include <exception>
 #include <fstream>
@@ -36,15 +36,15 @@ double SecondsOf(Operation operation) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Sign(sessionValue& session, const std::wstring& document, const std::string& outFile) {
-  std::wstring signedDocument;
+double Sign(sessionValue& session, const xml_signature::DocumentText& document, const std::string& outFile) {
+  std::string signedDocument;
   const double seconds = SecondsOf([&] { signedDocument = xml_signature::SignXmlDocument(session, document); });
   std::ofstream out(outFile, std::ios::binary);
-  if (!(out << WideToUtf8(signedDocument))) throw std::runtime_error("cannot write " + outFile);
+  if (!(out << signedDocument)) throw std::runtime_error("cannot write " + outFile);
   return seconds;
 }
 
-double Verify(sessionValue& session, const std::wstring& document) {
+double Verify(sessionValue& session, const xml_signature::DocumentText& document) {
   std::vector<xml_signature::XmlSignatureCheck> checks;
   const double seconds = SecondsOf([&] { checks = xml_signature::VerifyXmlDocument(session, document); });
   for (const auto& check : checks) {
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   try {
     SetLibraryDirectory(GetSystemDirectoryPath());
     sessionValue session(argv[2], "My");
-    const std::wstring document = Utf8ToWide(ReadWhole(argv[3]).c_str());
+    const std::string text = ReadWhole(argv[3]);
+    const xml_signature::DocumentText document(text);
     const double seconds = command == "sign" ? Sign(session, document, argv[4]) : Verify(session, document);
     std::cout << "{\"seconds\": " << seconds << "}\n";
   } catch (const std::exception& failure) {

@@ -22,3 +22,7 @@ std::string WideToUtf8(const std::wstring& text);
 // (overlong forms and encoded surrogates included) throws std::range_error
 // "bad conversion".
 std::wstring Utf8ToWide(const char* text);
+
+// Utf8Text: the bytes of `text` before its first NUL, unconverted, where
+// Utf8ToWide would convert them; malformed UTF-8 throws as it throws.
+std::string Utf8Text(std::string text);

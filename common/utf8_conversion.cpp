@@ -145,3 +145,17 @@ std::wstring Utf8ToWide(const char* text) {
   }
   return result;
 }
+
+std::string Utf8Text(std::string text) {
+  text.resize(std::strlen(text.c_str()));
+  const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+  const unsigned char* const end = p + text.size();
+  while (p != end) {
+    if (end - p >= 8 && IsAsciiEight(p)) {
+      p += 8;
+    } else {
+      NextUtf8CodePoint(p);
+    }
+  }
+  return text;
+}

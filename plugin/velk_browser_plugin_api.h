@@ -5,6 +5,7 @@
 #include <BrowserHost.h>
 #include <JSAPIAuto.h>
 #include <JSObject.h>
+#include <WideTextArgument.h>
 #include <variant.h>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -45,8 +46,10 @@ class VelkBrowserPluginAPI : public FB::JSAPIAuto {
   FB::variant GetCertificateExtendedInfo(const std::string& sessionId);
 
   // Enveloped XML signatures (xml_methods.cpp).
-  std::wstring SignXML(const std::string& sessionId, const std::wstring& document);
-  FB::variant VerifyXML(const std::string& sessionId, const std::wstring& document);
+  // The document converts as wide text does, but UTF-8 from the page is
+  // parsed as it came, and the signed document goes back as UTF-8.
+  std::string SignXML(const std::string& sessionId, const FB::WideTextArgument& document);
+  FB::variant VerifyXML(const std::string& sessionId, const FB::WideTextArgument& document);
 
   // Discovery and requests, without a session (discovery_methods.cpp).
   std::vector<std::string> GetCryptoSystems();

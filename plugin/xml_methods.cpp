@@ -17,15 +17,20 @@ FB::VariantMap CheckForPage(const xml_signature::XmlSignatureCheck& check) {
   return result;
 }
 
-}  // namespace
-
-std::wstring VelkBrowserPluginAPI::SignXML(const std::string& sessionId, const std::wstring& document) {
-  return xml_signature::SignXmlDocument(**findSession(sessionId), document);
+xml_signature::DocumentText DocumentOf(const FB::WideTextArgument& document) {
+  return document.utf8() != nullptr ? xml_signature::DocumentText(*document.utf8())
+                                    : xml_signature::DocumentText(*document.wide());
 }
 
-FB::variant VelkBrowserPluginAPI::VerifyXML(const std::string& sessionId, const std::wstring& document) {
+}  // namespace
+
+std::string VelkBrowserPluginAPI::SignXML(const std::string& sessionId, const FB::WideTextArgument& document) {
+  return xml_signature::SignXmlDocument(**findSession(sessionId), DocumentOf(document));
+}
+
+FB::variant VelkBrowserPluginAPI::VerifyXML(const std::string& sessionId, const FB::WideTextArgument& document) {
   FB::VariantList checks;
-  for (const auto& check : xml_signature::VerifyXmlDocument(**findSession(sessionId), document)) {
+  for (const auto& check : xml_signature::VerifyXmlDocument(**findSession(sessionId), DocumentOf(document))) {
     checks.push_back(CheckForPage(check));
   }
   return checks;

@@ -7,8 +7,9 @@
 
 #include "common/ardel_exception.h"
 #include "common/base64.h"
+#include "common/text_conversion.h"
+#include "xmlsig/detached_nodes.h"
 #include "xmlsig/entity_expansion.h"
-#include "xmlsig/xpath_queries.h"
 
 namespace xml_signature {
 
@@ -34,6 +35,11 @@ DocObjPtr ParseDocument(const std::string& utf8, int failureLine) {
   return document;
 }
 
+DocObjPtr ParseDocument(const DocumentText& text, int failureLine) {
+  if (text.utf8() != nullptr) return ParseDocument(*text.utf8(), failureLine);
+  return ParseDocument(WideToUtf8(*text.wide()), failureLine);
+}
+
 DocObjPtr NewDocumentBeside(const xmlDoc& source, int failureLine) {
   DocObjPtr document(xmlNewDoc(source.version));
   if (!document) throw ArdelLibXml2Exception(failureLine, "xmlNewDoc");
@@ -55,9 +61,9 @@ CharObjPtr ExclusiveCanonicalForm(xmlDoc& document, int failureLine) {
   return canonical;
 }
 
-std::string DigestValueOf(DocObjPtr& document, int failureLine) {
-  RemoveNodesByXPath(kWhitespaceTextSelection, document);
-  const CharObjPtr canonical = ExclusiveCanonicalForm(*document, failureLine);
+std::string DigestValueWithout(xmlDoc& document, const std::vector<xmlNodePtr>& leftOut, int failureLine) {
+  const DetachedNodes detached(leftOut);
+  const CharObjPtr canonical = ExclusiveCanonicalForm(document, failureLine);
   return Base64Encode(canonical.get(), canonical.size());
 }
 

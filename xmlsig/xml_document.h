@@ -3,16 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "xmlsig/document_text.h"
 #include "xmlsig/xml_handles.h"
 
 namespace xml_signature {
-
-// Every signature element, wherever it stands, whatever its prefix.
-constexpr char kSignatureSelection[] =
-    "(//.) [ ( local-name()='Signature' and namespace-uri()='http://www.w3.org/2000/09/xmldsig#')]";
-// Every text node that is empty or whitespace only, CDATA included.
-constexpr char kWhitespaceTextSelection[] = "(//.) [ self::text()[normalize-space(.) = ''] ]";
 
 // ReadDocument parses UTF-8 text; an empty handle when it is no document.
 // See ParseDocument.
@@ -25,6 +21,9 @@ DocObjPtr ReadDocument(const std::string& utf8);
 // one whose entity references stand for far more text than it holds throws
 // ArdelException (see RequireModestEntityExpansion).
 DocObjPtr ParseDocument(const std::string& utf8, int failureLine);
+// The same for the page's text; wide text that is not well formed throws
+// std::range_error "bad conversion" (WideToUtf8).
+DocObjPtr ParseDocument(const DocumentText& text, int failureLine);
 
 // NewDocumentBeside makes an empty document for nodes moved out of `source`.
 // It shares the source's name dictionary, which the moved nodes' texts may
@@ -37,8 +36,9 @@ DocObjPtr NewDocumentBeside(const xmlDoc& source, int failureLine);
 // ArdelLibXml2Exception (failureLine, "xmlC14NDocDumpMemory").
 CharObjPtr ExclusiveCanonicalForm(xmlDoc& document, int failureLine);
 
-// DigestValueOf removes the whitespace-only text of a document whose
-// signatures are gone and answers the base64 text of its canonical form.
-std::string DigestValueOf(DocObjPtr& document, int failureLine);
+// DigestValueWithout: the base64 text of the canonical form of `document`
+// without the nodes `leftOut` (none inside another), which are back in it
+// afterwards.
+std::string DigestValueWithout(xmlDoc& document, const std::vector<xmlNodePtr>& leftOut, int failureLine);
 
 }  // namespace xml_signature

@@ -1,5 +1,8 @@
 #include "xmlsig/xml_signature_format.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "common/ardel_exception.h"
 #include "common/message_language.h"
 #include "common/text_conversion.h"
@@ -14,6 +17,17 @@ std::string StartTag(const std::string& name, const std::string& attribute, cons
 
 std::string NamespaceStartTag(const std::string& name) { return StartTag(name, "xmlns:ds", kNamespace); }
 
+// The pieces one after the other, in one allocation: the digest value among
+// them is as large as the document.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  size_t length = 0;
+  for (const std::string_view piece : pieces) length += piece.size();
+  std::string text;
+  text.reserve(length);
+  for (const std::string_view piece : pieces) text.append(piece);
+  return text;
+}
+
 }  // namespace
 
 std::string SignatureMethodFor(const std::string& keyAlgorithm) {
@@ -27,21 +41,21 @@ std::string SignatureMethodFor(const std::string& keyAlgorithm) {
 }
 
 std::string SignedInfoBody(const std::string& signatureMethod, const std::string& digestValue) {
-  return StartTag("ds:CanonicalizationMethod", "Algorithm", kExclusiveCanonicalization) +
-         "</ds:CanonicalizationMethod>" + StartTag("ds:SignatureMethod", "Algorithm", signatureMethod) +
-         "</ds:SignatureMethod><ds:Reference><ds:Transforms>" +
-         StartTag("ds:Transform", "Algorithm", kEnvelopedTransform) + "</ds:Transform></ds:Transforms>" +
-         StartTag("ds:DigestMethod", "Algorithm", kBase64Digest) + "</ds:DigestMethod><ds:DigestValue>" +
-         digestValue + "</ds:DigestValue></ds:Reference>";
+  return Joined({StartTag("ds:CanonicalizationMethod", "Algorithm", kExclusiveCanonicalization),
+                 "</ds:CanonicalizationMethod>", StartTag("ds:SignatureMethod", "Algorithm", signatureMethod),
+                 "</ds:SignatureMethod><ds:Reference><ds:Transforms>",
+                 StartTag("ds:Transform", "Algorithm", kEnvelopedTransform), "</ds:Transform></ds:Transforms>",
+                 StartTag("ds:DigestMethod", "Algorithm", kBase64Digest), "</ds:DigestMethod><ds:DigestValue>",
+                 digestValue, "</ds:DigestValue></ds:Reference>"});
 }
 
 std::string SignedInfoText(const std::string& body) {
-  return NamespaceStartTag("ds:SignedInfo") + body + "</ds:SignedInfo>";
+  return Joined({NamespaceStartTag("ds:SignedInfo"), body, "</ds:SignedInfo>"});
 }
 
 std::string SignatureElementText(const std::string& body, const std::string& signatureValue) {
-  return NamespaceStartTag("ds:Signature") + "<ds:SignedInfo>" + body + "</ds:SignedInfo><ds:SignatureValue>" +
-         signatureValue + "</ds:SignatureValue></ds:Signature>";
+  return Joined({NamespaceStartTag("ds:Signature"), "<ds:SignedInfo>", body, "</ds:SignedInfo><ds:SignatureValue>",
+                 signatureValue, "</ds:SignatureValue></ds:Signature>"});
 }
 
 }  // namespace xml_signature

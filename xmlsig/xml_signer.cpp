@@ -11,18 +11,16 @@
 #include "common/base64.h"
 #include "common/message_language.h"
 #include "common/text_conversion.h"
+#include "xmlsig/detached_nodes.h"
+#include "xmlsig/document_output.h"
+#include "xmlsig/signature_nodes.h"
 #include "xmlsig/xml_document.h"
 #include "xmlsig/xml_parser_guard.h"
 #include "xmlsig/xml_signature_format.h"
-#include "xmlsig/xpath_queries.h"
 
 namespace xml_signature {
 
 namespace {
-
-// The text of every signature value already in the document.
-constexpr char kSignatureValueTextSelection[] =
-    "(//.) [ ( local-name()='SignatureValue' and namespace-uri()='http://www.w3.org/2000/09/xmldsig#')]/text()";
 
 bool IsFirstSignerOf(sessionValue& session, const std::vector<uint8_t>& cms, const CertificateInfo& certificate) {
   std::vector<std::unique_ptr<SignerRecord>> signers;
@@ -36,11 +34,10 @@ bool IsFirstSignerOf(sessionValue& session, const std::vector<uint8_t>& cms, con
          signers.front()->issuer() == certificate.issuer();
 }
 
-void RequireNotSignedWith(sessionValue& session, const CertificateInfo& certificate, DocObjPtr& document) {
-  const XPathObjPtr values = EvalXPath(kSignatureValueTextSelection, document);
-  if (!values || values->nodesetval == nullptr) return;
-  for (int32_t i = 0; i < values->nodesetval->nodeNr; ++i) {
-    const CharObjPtr content(xmlNodeGetContent(values->nodesetval->nodeTab[i]));
+void RequireNotSignedWith(sessionValue& session, const CertificateInfo& certificate,
+                          const std::vector<xmlNodePtr>& signatureValueTexts) {
+  for (xmlNodePtr text : signatureValueTexts) {
+    const CharObjPtr content(xmlNodeGetContent(text));
     std::vector<uint8_t> cms;
     Base64Decode(content ? reinterpret_cast<const char*>(content.get()) : "", cms);
     if (IsFirstSignerOf(session, cms, certificate)) {
@@ -50,13 +47,11 @@ void RequireNotSignedWith(sessionValue& session, const CertificateInfo& certific
   }
 }
 
-// The digest value of the document as parsed from `utf8`, after checking
-// that no signature in it is the active certificate's.
-std::string SignedDigestValue(sessionValue& session, const CertificateInfo& certificate, const std::string& utf8) {
-  DocObjPtr document = ParseDocument(utf8, 270);
-  RequireNotSignedWith(session, certificate, document);
-  RemoveNodesByXPath(kSignatureSelection, document);
-  return DigestValueOf(document, 300);
+// What the digest value leaves out: the signatures, and whitespace-only text.
+std::vector<xmlNodePtr> LeftOutOfDigest(const SignatureNodes& nodes) {
+  std::vector<xmlNodePtr> leftOut = OutermostOf(nodes.signatures);
+  leftOut.insert(leftOut.end(), nodes.whitespaceTexts.begin(), nodes.whitespaceTexts.end());
+  return leftOut;
 }
 
 std::string SignatureValue(sessionValue& session, const std::string& signedInfo) {
@@ -66,11 +61,10 @@ std::string SignatureValue(sessionValue& session, const std::string& signedInfo)
   return Base64Encode(signature.data(), static_cast<int32_t>(signature.size()));
 }
 
-// The document parsed from `utf8` again, as it came, with `signatureElement`
-// in front of the root's first element child, serialised.
-std::wstring WithSignature(const std::string& utf8, const std::string& signatureElement) {
-  DocObjPtr document = ReadDocument(utf8);
-  xmlNodePtr root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+// Puts `signatureElement` into the document, as it came, in front of its
+// root's first element child. The text goes once it is parsed.
+void InsertSignature(xmlDoc& document, std::string signatureElement) {
+  xmlNodePtr root = xmlDocGetRootElement(&document);
   if (root == nullptr) throw ArdelLibXml2Exception(333, "xmlDocGetRootElement");
 
   xmlNodePtr parsed = nullptr;
@@ -91,28 +85,26 @@ std::wstring WithSignature(const std::string& utf8, const std::string& signature
     throw ArdelLibXml2Exception(344, firstElement != nullptr ? "xmlAddPrevSibling" : "xmlAddChild");
   }
   signature.release();  // the document owns it now
-
-  xmlChar* bytes = nullptr;
-  int length = 0;
-  xmlDocDumpMemory(document.get(), &bytes, &length);
-  const CharObjPtr serialised(bytes, length);
-  if (!serialised) throw ArdelLibXml2Exception(350, "xmlDocDumpMemory");
-  return Utf8ToWide(reinterpret_cast<const char*>(serialised.get()));
 }
 
 }  // namespace
 
-std::wstring SignXmlDocument(sessionValue& session, const std::wstring& document) {
+std::string SignXmlDocument(sessionValue& session, const DocumentText& document) {
   session.prepareSignContext();
   session.loadActiveCertificate();
   const CertificateInfo& certificate = *session.activeCertificate();
   const std::string method = SignatureMethodFor(certificate.keyAlgorithm());
 
   const XmlParserGuard guard;
-  const std::string utf8 = WideToUtf8(document);
-  const std::string body = SignedInfoBody(method, SignedDigestValue(session, certificate, utf8));
+  DocObjPtr parsed = ParseDocument(document, 270);
+  const SignatureNodes nodes = FindSignatureNodes(*parsed);
+  RequireNotSignedWith(session, certificate, nodes.signatureValueTexts);
+  std::string body = SignedInfoBody(method, DigestValueWithout(*parsed, LeftOutOfDigest(nodes), 300));
   const std::string signatureValue = SignatureValue(session, SignedInfoText(body));
-  return WithSignature(utf8, SignatureElementText(body, signatureValue));
+  std::string signatureElement = SignatureElementText(body, signatureValue);
+  body = std::string();  // each of these texts is as large as the document
+  InsertSignature(*parsed, std::move(signatureElement));
+  return Utf8Text(SerialisedDocument(*parsed, 350));
 }
 
 }  // namespace xml_signature

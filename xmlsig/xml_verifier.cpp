@@ -6,6 +6,7 @@
 #include "common/base64.h"
 #include "common/message_language.h"
 #include "common/text_conversion.h"
+#include "xmlsig/signature_nodes.h"
 #include "xmlsig/xml_document.h"
 #include "xmlsig/xml_parser_guard.h"
 #include "xmlsig/xml_signature_format.h"
@@ -73,6 +74,12 @@ std::wstring WideFromProvider(const ProviderText& text) {
   return Cp1251ToWide(reinterpret_cast<const char*>(text.c_str()));
 }
 
+// The library's text goes as soon as it is copied.
+std::vector<uint8_t> CanonicalBytes(xmlDoc& document, int failureLine) {
+  const CharObjPtr canonical = ExclusiveCanonicalForm(document, failureLine);
+  return std::vector<uint8_t>(canonical.get(), canonical.get() + canonical.size());
+}
+
 // The provider's judgement of the CMS signature over `signedInfo`, which
 // leaves its signature for a document of its own.
 void CheckCmsSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr signedInfo,
@@ -81,8 +88,7 @@ void CheckCmsSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr sig
   xmlDocSetRootElement(signedInfoDocument.get(), signedInfo);
   // Alone in its document, the element declares the prefix it uses on its
   // own start tag: the text the signer signed.
-  const CharObjPtr canonical = ExclusiveCanonicalForm(*signedInfoDocument, 205);
-  const std::vector<uint8_t> content(canonical.get(), canonical.get() + canonical.size());
+  const std::vector<uint8_t> content = CanonicalBytes(*signedInfoDocument, 205);
   std::vector<uint8_t> cms;
   Base64Decode(signatureValue, cms);
   std::unique_ptr<SignerRecord> signer;
@@ -117,6 +123,8 @@ bool CheckSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr signat
     check.error = kDigestMismatch;
     check.message = L"Нарушена целостность документа. ";
   }
+  // As large as the document, and of no more use.
+  parts.digestValue = std::string();
   if (check.error == 0) {
     // The element moves to a document that frees it: the selection must not
     // refer to it any more.
@@ -127,39 +135,28 @@ bool CheckSignature(sessionValue& session, xmlDoc& signatures, xmlNodePtr signat
   return true;
 }
 
-// Moves every signature element of `input` under the root of `signatures`,
-// in document order, one inside another included.
-void MoveSignatures(XPathObjPtr& selection, xmlNodePtr signaturesRoot) {
-  xmlNodeSetPtr nodes = selection->nodesetval;
-  for (int32_t i = 0; i < nodes->nodeNr; ++i) {
-    xmlNodePtr signature = nodes->nodeTab[i];
+// Moves every signature element of the input document under the root of
+// `signatures`, in document order, one inside another included.
+void MoveSignatures(const std::vector<xmlNodePtr>& selection, xmlNodePtr signaturesRoot) {
+  for (xmlNodePtr signature : selection) {
     xmlUnlinkNode(signature);
     if (xmlAddChild(signaturesRoot, signature) == nullptr) {
       // Those still inside it go with it.
-      for (int32_t inner = i; inner < nodes->nodeNr; ++inner) {
-        for (xmlNodePtr parent = nodes->nodeTab[inner]; parent != nullptr; parent = parent->parent) {
-          if (parent == signature) {
-            nodes->nodeTab[inner] = nullptr;
-            break;
-          }
-        }
-      }
       xmlFreeNode(signature);
       throw ArdelLibXml2Exception(131, "xmlAddChild");
     }
-    nodes->nodeTab[i] = nullptr;
   }
 }
 
 }  // namespace
 
-std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const std::wstring& document) {
+std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const DocumentText& document) {
   const XmlParserGuard guard;
   // The input document lives to the end: a moved signature may use a
   // namespace declared on one of its former ancestors.
-  DocObjPtr input = ParseDocument(WideToUtf8(document), 110);
-  XPathObjPtr selection = EvalXPath(kSignatureSelection, input);
-  if (!selection || selection->nodesetval == nullptr || selection->nodesetval->nodeNr == 0) {
+  DocObjPtr input = ParseDocument(document, 110);
+  const SignatureNodes nodes = FindSignatureNodes(*input);
+  if (nodes.signatures.empty()) {
     throw ArdelException(LocalizedText(L"Документ не подписан", L"Document is not signed"));
   }
 
@@ -167,11 +164,10 @@ std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const st
   xmlNodePtr signaturesRoot = xmlNewNode(nullptr, XmlText("Signatures"));
   if (signaturesRoot == nullptr) throw ArdelLibXml2Exception(121, "xmlNewNode");
   xmlDocSetRootElement(signatures.get(), signaturesRoot);
-  MoveSignatures(selection, signaturesRoot);
-  selection.reset();
+  MoveSignatures(nodes.signatures, signaturesRoot);
 
   // As the signer computed it: without signatures and whitespace-only text.
-  const std::string expectedDigestValue = DigestValueOf(input, 140);
+  const std::string expectedDigestValue = DigestValueWithout(*input, nodes.whitespaceTexts, 140);
 
   const CtxtObjPtr context(xmlXPathNewContext(signatures.get()));
   if (!context) throw ArdelLibXml2Exception(147, "xmlXPathNewContext");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "provider/session_value.h"
+#include "xmlsig/document_text.h"
 
 namespace xml_signature {
 
@@ -32,6 +33,6 @@ struct XmlSignatureCheck {
 // up to the first one without exactly one ds:SignedInfo. What is wrong with
 // a signature is in its check; a document without signatures, and failures
 // of the library, the session or the provider context, throw.
-std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const std::wstring& document);
+std::vector<XmlSignatureCheck> VerifyXmlDocument(sessionValue& session, const DocumentText& document);
 
 }  // namespace xml_signature

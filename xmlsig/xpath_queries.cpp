@@ -2,19 +2,12 @@
 
 #include <libxml/xpathInternals.h>
 
-#include <unordered_set>
 #include <vector>
 
 #include "common/ardel_exception.h"
+#include "xmlsig/detached_nodes.h"
 
 namespace {
-
-bool HasAncestorIn(const xmlNode* node, const std::unordered_set<const xmlNode*>& nodes) {
-  for (const xmlNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
-    if (nodes.count(parent) != 0) return true;
-  }
-  return false;
-}
 
 // The document and namespace entries of a node set are not tree nodes that
 // can be unlinked: the first is the document itself, the second are copies
@@ -27,6 +20,15 @@ bool IsRemovable(const xmlNode* node) {
 xmlNodePtr SingleNode(XPathObjPtr& result) {
   if (!result || result->nodesetval == nullptr || result->nodesetval->nodeNr != 1) return nullptr;
   return result->nodesetval->nodeTab[0];
+}
+
+// The text of an element whose one child is a text node, as the library
+// would give it; null for any other node.
+const xmlChar* SoleTextOf(const xmlNode& node) {
+  const xmlNode* child = node.children;
+  if (node.type != XML_ELEMENT_NODE || child == nullptr || child != node.last) return nullptr;
+  if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE) return nullptr;
+  return child->content != nullptr ? child->content : reinterpret_cast<const xmlChar*>("");
 }
 
 // Copies a library text into `value` and answers the reader's result.
@@ -52,18 +54,13 @@ void RemoveNodesByXPath(const char* expression, DocObjPtr& document) {
   // A node with a selected ancestor goes with that ancestor's subtree. All
   // of this is decided before anything is freed, and every entry freed is
   // cleared, so that releasing the result touches no freed node.
-  std::unordered_set<const xmlNode*> selected;
+  std::vector<xmlNodePtr> removable;
   for (int32_t i = 0; i < nodes->nodeNr; ++i) {
-    if (nodes->nodeTab[i] != nullptr && IsRemovable(nodes->nodeTab[i])) selected.insert(nodes->nodeTab[i]);
-  }
-  std::vector<xmlNodePtr> outermost;
-  for (int32_t i = 0; i < nodes->nodeNr; ++i) {
-    xmlNodePtr node = nodes->nodeTab[i];
-    if (node == nullptr || !IsRemovable(node)) continue;
-    if (!HasAncestorIn(node, selected)) outermost.push_back(node);
+    if (nodes->nodeTab[i] == nullptr || !IsRemovable(nodes->nodeTab[i])) continue;
+    removable.push_back(nodes->nodeTab[i]);
     nodes->nodeTab[i] = nullptr;
   }
-  for (xmlNodePtr node : outermost) {
+  for (xmlNodePtr node : xml_signature::OutermostOf(removable)) {
     xmlUnlinkNode(node);
     xmlFreeNode(node);
   }
@@ -73,6 +70,12 @@ std::wstring GetXPathContent(XPathObjPtr& result, std::string& value, const std:
   value.clear();
   xmlNodePtr node = SingleNode(result);
   if (node == nullptr) return elementName + L" is undefined. ";
+  // A digest value holds the whole document: read in place, not through
+  // the library's copy of it.
+  if (const xmlChar* text = SoleTextOf(*node)) {
+    value.assign(reinterpret_cast<const char*>(text));
+    return std::wstring();
+  }
   return TakeValue(xmlNodeGetContent(node), value, elementName);
 }
 

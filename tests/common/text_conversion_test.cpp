@@ -58,11 +58,13 @@ TEST(Utf8, RoundTripsTheWholeRange) {
   const std::string utf8 = "A\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9D\x84\x9E\xF4\x8F\xBF\xBF";
   EXPECT_EQ(WideToUtf8(wide), utf8);
   EXPECT_EQ(Utf8ToWide(utf8.c_str()), wide);
+  EXPECT_EQ(Utf8Text(utf8.c_str()), utf8);
 }
 
 TEST(Utf8, WideToUtf8KeepsEmbeddedNulsAndUtf8ToWideStopsAtOne) {
   EXPECT_EQ(WideToUtf8(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
   EXPECT_EQ(Utf8ToWide("a\0b"), L"a");
+  EXPECT_EQ(Utf8Text(std::string("a\0b", 3)), "a");
 }
 
 TEST(Utf8, RejectsWhatUtf16Cannot) {
@@ -80,13 +82,19 @@ TEST(Utf8, RejectsWhatUtf16Cannot) {
       "\xF4\x90\x80\x80",  // above U+10FFFF
       "\xE2\x82",          // cut short
       "\xFF",
+      "12345678\xC3(",    // after a run of ASCII
   };
-  for (const char* text : badUtf8) {
-    try {
-      Utf8ToWide(text);
-      ADD_FAILURE() << "accepted " << testing::PrintToString(std::string(text));
-    } catch (const std::range_error& error) {
-      EXPECT_STREQ(error.what(), "bad conversion");
+  // Utf8Text checks what Utf8ToWide checks, and fails the same way.
+  const std::function<void(const char*)> readers[] = {[](const char* text) { Utf8ToWide(text); },
+                                                      [](const char* text) { Utf8Text(text); }};
+  for (const auto& read : readers) {
+    for (const char* text : badUtf8) {
+      try {
+        read(text);
+        ADD_FAILURE() << "accepted " << testing::PrintToString(std::string(text));
+      } catch (const std::range_error& error) {
+        EXPECT_STREQ(error.what(), "bad conversion");
+      }
     }
   }
 }

@@ -28,6 +28,8 @@ class BindingApi : public FB::JSAPIAuto {
     registerMethod("read", FB::make_method(this, &BindingApi::read));
     registerMethod("report", FB::make_method(this, &BindingApi::report));
     registerMethod("failing", FB::make_method(this, &BindingApi::failing));
+    registerMethod("echoWide", FB::make_method(this, &BindingApi::echoWide));
+    registerMethod("lendText", FB::make_method(this, &BindingApi::lendText));
     registerProperty("version", FB::make_property(this, &BindingApi::version));
   }
 
@@ -55,11 +57,19 @@ class BindingApi : public FB::JSAPIAuto {
   }
   variant report() const { return FB::VariantMap{{"plugin", L"1.0"}}; }
   bool failing(const std::string&) { throw std::runtime_error("the member's own failure"); }
+  std::wstring echoWide(const std::wstring& text) { return text; }
+  variant lendText(const FB::WideTextArgument& text) {
+    lentUtf8 = text.utf8();
+    lentWide = text.wide();
+    return text.utf8() != nullptr ? variant(*text.utf8()) : variant(*text.wide());
+  }
   std::string version() const { return "1.2.3.4"; }
 
   std::vector<std::string> ran;
   std::shared_ptr<FB::JSObject> lastPage;
   FB::Deferred<variant> pending;
+  const std::string* lentUtf8 = nullptr;
+  const std::wstring* lentWide = nullptr;
 };
 
 // The what() of the call's failure; the call itself must not throw.
@@ -110,6 +120,34 @@ TEST(MethodBinding, ArgumentsAreCheckedPositionByPosition) {
       ADD_FAILURE() << "not FB::invalid_arguments";
     }
   }
+}
+
+// The member reads the page's text as it came, but gets, and is refused,
+// what a wide-text member gets and is refused.
+TEST(MethodBinding, AWideTextArgumentConvertsAsWideTextButLendsThePagesText) {
+  const VariantList values = {"text \xD0\x96", std::wstring(L"wide \u0416"), 12, 1.5, true, std::string("\xD0"),
+                              std::string("\xED\xA0\x80"), variant(), VariantList(), FB::VariantMap()};
+  for (const variant& value : values) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    BindingApi api;
+    const VariantList args = {value};
+    const FB::Promise<variant> wide = api.Invoke("echoWide", args);
+    const FB::Promise<variant> lent = api.Invoke("lendText", args);
+    ASSERT_EQ(lent.isRejected(), wide.isRejected());
+    if (wide.isRejected()) {
+      EXPECT_EQ(FailureOf(api, "lendText", args), FailureOf(api, "echoWide", args));
+      continue;
+    }
+    EXPECT_EQ(lent.value().convert_cast<std::wstring>(), wide.value().convert_cast<std::wstring>());
+    EXPECT_EQ(api.lentUtf8, args[0].text_if());
+    if (value.wide_text_if() != nullptr) {
+      EXPECT_EQ(api.lentWide, args[0].wide_text_if());
+    }
+    EXPECT_NE(api.lentUtf8 == nullptr, api.lentWide == nullptr);
+  }
+  BindingApi api;
+  EXPECT_EQ(FailureOf(api, "lendText", {}), "Error: Argument 1 is not optional.");
+  EXPECT_EQ(FailureOf(api, "lendText", {"a", "b"}), "Too many arguments, expected 1.");
 }
 
 TEST(MethodBinding, ResultsBecomePageValues) {

@@ -130,7 +130,7 @@ TEST_F(HostileInputTest, NothingIsFetchedPrintedOrLeaked) {
     const auto outcome = [&](const char* method, const std::string& document) {
       try {
         const FB::variant result = call(method, {id, Utf8ToWide(document.c_str())});
-        if (result.is_of_type<std::wstring>()) return WideToUtf8(result.convert_cast<std::wstring>());
+        if (result.is_of_type<std::string>()) return result.convert_cast<std::string>();
         std::string errors;
         for (const FB::variant& check : result.convert_cast<FB::VariantList>()) {
           errors += "Error=" + check.convert_cast<FB::VariantMap>().at("Error").convert_cast<std::string>() + ";";

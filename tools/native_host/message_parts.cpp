@@ -201,7 +201,16 @@ void WriteParts(std::string_view message, std::size_t limit, const std::function
   while (at < message.size()) {
     std::string text;
     text.reserve(capacity);
-    while (at < message.size() && (text.size() + EscapedSize(message[at]) <= capacity || IsContinuationByte(message[at]))) {
+    while (at < message.size()) {
+      // A run of bytes that stand for themselves, as much of it as fits, in
+      // one copy; then byte by byte as before.
+      std::size_t run = at;
+      const std::size_t room = text.size() < capacity ? capacity - text.size() : 0;
+      while (run < message.size() && run - at < room && EscapedSize(message[run]) == 1) ++run;
+      text.append(message, at, run - at);
+      at = run;
+      if (at == message.size()) break;
+      if (text.size() + EscapedSize(message[at]) > capacity && !IsContinuationByte(message[at])) break;
       AppendEscaped(message[at++], text);
     }
     const bool more = at < message.size();

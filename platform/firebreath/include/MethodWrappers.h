@@ -6,11 +6,14 @@
 //   - a missing argument: "Error: Argument <position> is not optional.";
 //   - one that does not convert to the decayed parameter type:
 //     "Invalid argument conversion from <from> to <to> at index <position>".
-// All three are FB::invalid_arguments. A member without parameters ignores
-// any arguments. The member then runs inside the call, and its result is made
-// an FB::variant (void gives empty); a member that returns an FB::Promise
-// answers with that promise. Whatever the member or the checks throw rejects
-// the answer: nothing is thrown out of the call.
+// All three are FB::invalid_arguments. A parameter of type
+// FB::WideTextArgument converts as a std::wstring parameter does, failures
+// included, but lends the page's text of either width instead of converting
+// it. A member without parameters ignores any arguments. The member then
+// runs inside the call, and its result is made an FB::variant (void gives
+// empty); a member that returns an FB::Promise answers with that promise.
+// Whatever the member or the checks throw rejects the answer: nothing is
+// thrown out of the call.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,7 @@
 #include "JSExceptions.h"
 #include "JSFunctors.h"
 #include "Promise.h"
+#include "WideTextArgument.h"
 #include "variant.h"
 
 namespace FB {
@@ -31,6 +35,7 @@ namespace detail {
 [[noreturn]] void ThrowMissingArgument(std::size_t position);
 [[noreturn]] void ThrowTooManyArguments(std::size_t expected);
 [[noreturn]] void ThrowInvalidConversion(const bad_variant_cast& failure, std::size_t position);
+WideTextArgument LendWideText(const variant& arg, std::size_t position);
 
 // An argument as the member gets it: narrow text that the page gave as such
 // is lent by the page's value, not copied, since a call's data may be large.
@@ -65,10 +70,14 @@ Argument<T> ConvertArgument(const VariantList& args, std::size_t position, std::
   if constexpr (std::is_same_v<T, std::string>) {
     if (const std::string* text = arg.text_if()) return Argument<T>(text);
   }
-  try {
-    return Argument<T>(arg.convert_cast<T>());
-  } catch (const bad_variant_cast& failure) {
-    ThrowInvalidConversion(failure, position);
+  if constexpr (std::is_same_v<T, WideTextArgument>) {
+    return Argument<T>(LendWideText(arg, position));
+  } else {
+    try {
+      return Argument<T>(arg.convert_cast<T>());
+    } catch (const bad_variant_cast& failure) {
+      ThrowInvalidConversion(failure, position);
+    }
   }
 }
 

@@ -180,6 +180,8 @@ class variant {
     const auto* list = std::get_if<std::shared_ptr<const VariantList>>(&m_value);
     return list ? list->get() : nullptr;
   }
+  // The wide text held, likewise.
+  const std::wstring* wide_text_if() const { return std::get_if<std::wstring>(&m_value); }
 
   // The readable name of the kind held: "empty", "bool", "int", "std::string"...
   const char* get_type_name() const;

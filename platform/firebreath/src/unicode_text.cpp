@@ -117,12 +117,46 @@ std::optional<std::wstring> Utf8ToWide(const std::string& text) {
 }
 
 bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
+  // The well-formed sequences of the Unicode standard, byte ranges in place
+  // of decoding: what NextCodePoint accepts, several times faster on text
+  // that is not ASCII (a Cyrillic document).
+  const auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+  const size_t size = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < size;) {
     if (IsAsciiThirtyTwo(text, i)) {
       i += 32;
-    } else if (IsAsciiEight(text, i)) {
+      continue;
+    }
+    if (IsAsciiEight(text, i)) {
       i += 8;
-    } else if (!NextCodePoint(text, i)) {
+      continue;
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+    } else if (lead < 0xC2) {
+      return false;
+    } else if (lead < 0xE0) {
+      if (size - i < 2 || !continues(bytes[i + 1])) return false;
+      i += 2;
+    } else if (lead < 0xF0) {
+      if (size - i < 3) return false;
+      const unsigned char second = bytes[i + 1];
+      const bool secondFits = lead == 0xE0   ? second >= 0xA0 && second <= 0xBF   // not overlong
+                              : lead == 0xED ? second >= 0x80 && second <= 0x9F  // no surrogate
+                                             : continues(second);
+      if (!secondFits || !continues(bytes[i + 2])) return false;
+      i += 3;
+    } else if (lead < 0xF5) {
+      if (size - i < 4) return false;
+      const unsigned char second = bytes[i + 1];
+      const bool secondFits = lead == 0xF0   ? second >= 0x90 && second <= 0xBF   // not overlong
+                              : lead == 0xF4 ? second >= 0x80 && second <= 0x8F  // not above U+10FFFF
+                                             : continues(second);
+      if (!secondFits || !continues(bytes[i + 2]) || !continues(bytes[i + 3])) return false;
+      i += 4;
+    } else {
       return false;
     }
   }

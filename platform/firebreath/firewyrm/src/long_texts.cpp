@@ -129,24 +129,79 @@ bool IsWrittenAsItIs(std::string_view text) {
   return true;
 }
 
-std::string_view LongVerbatimText(const Json::Value& value) {
+// What JsonCpp writes for one byte of a text with emitUTF8: the quote and
+// the backslash escaped, controls as their short escape or \u00xx, every
+// other byte, 0x7F and those of UTF-8 sequences included, as it is.
+void AppendJsonEscaped(unsigned char c, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      if (c < 0x20) {
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The text's content as JsonCpp writes it, between its quotes: base64 data
+// whole, else runs that need no escape, the bulk of a document, each whole.
+void AppendJsonText(std::string_view text, std::string& out) {
+  if (IsWrittenAsItIs(text)) {
+    out.append(text);
+    return;
+  }
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i;
+    while (end < text.size() && !NeedsEscape(static_cast<unsigned char>(text[end]))) ++end;
+    out.append(text, i, end - i);
+    if (end == text.size()) return;
+    AppendJsonEscaped(static_cast<unsigned char>(text[end]), out);
+    i = end + 1;
+  }
+}
+
+std::string_view LongTextOf(const Json::Value& value) {
   const char* begin = nullptr;
   const char* end = nullptr;
   if (!value.isString() || !value.getString(&begin, &end)) return {};
   const std::string_view text(begin, static_cast<size_t>(end - begin));
-  return text.size() >= kLongText && IsWrittenAsItIs(text) ? text : std::string_view();
+  return text.size() >= kLongText ? text : std::string_view();
 }
 
 bool HasLongText(const Json::Value& value) {
   if (value.isArray() || value.isObject()) {
     return std::any_of(value.begin(), value.end(), [](const Json::Value& member) { return HasLongText(member); });
   }
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  return value.isString() && value.getString(&begin, &end) && static_cast<size_t>(end - begin) >= kLongText;
+  return !LongTextOf(value).empty();
 }
 
-// `value` with a placeholder for each long text written as it is, in `texts`.
+// `value` with a placeholder for each long text, in `texts`.
 Json::Value WithPlaceholders(const Json::Value& value, std::vector<std::string_view>& texts) {
   if (value.isArray()) {
     Json::Value list(Json::arrayValue);
@@ -160,7 +215,7 @@ Json::Value WithPlaceholders(const Json::Value& value, std::vector<std::string_v
     }
     return members;
   }
-  const std::string_view text = LongVerbatimText(value);
+  const std::string_view text = LongTextOf(value);
   if (text.empty()) return value;
   texts.push_back(text);
   return Json::Value(kPlaceholderMark + std::to_string(texts.size() - 1));
@@ -236,7 +291,8 @@ std::optional<std::string> WriteUtf8WithLongTexts(const Json::Value& message, Js
   std::string spliced;
   spliced.reserve(length);
   size_t copied = 0;
-  // Only what JsonCpp wrote is checked: the long texts put in are ASCII.
+  // What JsonCpp wrote is checked around the long texts, and each of those
+  // that is not ASCII once.
   const auto append = [&](size_t end) {
     const std::string_view segment = std::string_view(written).substr(copied, end - copied);
     if (!FB::detail::IsUtf8(segment)) return false;
@@ -246,7 +302,9 @@ std::optional<std::string> WriteUtf8WithLongTexts(const Json::Value& message, Js
   for (size_t mark = written.find(kPlaceholderMark); mark != kNone; mark = written.find(kPlaceholderMark, copied)) {
     if (!append(mark)) return std::nullopt;
     const size_t quote = written.find('"', mark);
-    spliced.append(texts[std::stoul(written.substr(mark + 1, quote - mark - 1))]);
+    const std::string_view text = texts[std::stoul(written.substr(mark + 1, quote - mark - 1))];
+    if (!IsWrittenAsItIs(text) && !FB::detail::IsUtf8(text)) return std::nullopt;
+    AppendJsonText(text, spliced);
     copied = quote;
   }
   if (!append(written.size())) return std::nullopt;

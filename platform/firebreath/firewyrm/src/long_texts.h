@@ -44,10 +44,10 @@ class LongTexts {
   std::vector<std::string> m_texts;
 };
 
-// WriteUtf8WithLongTexts: what `writer` writes for `message`, the long texts
-// it would write as they are (printable ASCII but quote and backslash, such
-// as base64) put in after it wrote the rest; nothing when the text is not
-// UTF-8 (the writer copies a text's bytes as they are).
+// WriteUtf8WithLongTexts: what `writer` (JsonCpp's, with emitUTF8) writes
+// for `message`, the long texts escaped as it escapes them and put in after
+// it wrote the rest; nothing when a text is not UTF-8 (the writer copies a
+// text's bytes as they are).
 std::optional<std::string> WriteUtf8WithLongTexts(const Json::Value& message, Json::StreamWriter& writer);
 
 }  // namespace firewyrm
