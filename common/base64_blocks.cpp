@@ -97,22 +97,18 @@ bool HasAvx2() {
 
 }  // namespace
 
-size_t DecodeBase64Blocks(const unsigned char* text, size_t length, uint8_t* out) {
+size_t DecodeBase64Blocks([[maybe_unused]] const unsigned char* text, [[maybe_unused]] size_t length,
+                          [[maybe_unused]] uint8_t* out) {
 #ifdef ARDEL_BASE64_AVX2
   if (HasAvx2()) return DecodeAvx2(text, length, out);
 #endif
-  static_cast<void>(text);
-  static_cast<void>(length);
-  static_cast<void>(out);
   return 0;
 }
 
-size_t EncodeBase64Blocks(const uint8_t* data, size_t length, char* out) {
+size_t EncodeBase64Blocks([[maybe_unused]] const uint8_t* data, [[maybe_unused]] size_t length,
+                          [[maybe_unused]] char* out) {
 #ifdef ARDEL_BASE64_AVX2
   if (HasAvx2()) return EncodeAvx2(data, length, out);
 #endif
-  static_cast<void>(data);
-  static_cast<void>(length);
-  static_cast<void>(out);
   return 0;
 }

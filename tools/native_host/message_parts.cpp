@@ -14,27 +14,6 @@ namespace {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool EndsPlainRun(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
-
-// Where the run of text characters from `at` that need no unescaping ends:
-// at a quote, a backslash, a control character or the end. Eight at a time,
-// since a part's text is mostly such a run.
-std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  // Exact for "some byte is zero" and "some byte is below 0x20".
-  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
-  for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + at, sizeof x);
-    if (((x - kOnes * 0x20) & ~x & kHighBits) != 0 || hasZero(x ^ (kOnes * '"')) || hasZero(x ^ (kOnes * '\\'))) {
-      break;
-    }
-  }
-  while (at < text.size() && !EndsPlainRun(text[at])) ++at;
-  return at;
-}
-
 // Reads the one flat object a part is: texts, integers and booleans only.
 class PartReader {
  public:
@@ -147,7 +126,7 @@ class PartReader {
     out.clear();
     for (;;) {
       // Runs without escapes, the bulk of a part, are copied whole.
-      const std::size_t end = PlainRunEnd(m_text, m_at);
+      const std::size_t end = FB::detail::JsonPlainRunEnd(m_text, m_at);
       out.append(m_text, m_at, end - m_at);
       m_at = end;
       if (m_at == m_text.size()) return false;
@@ -204,9 +183,8 @@ void WriteParts(std::string_view message, std::size_t limit, const std::function
     while (at < message.size()) {
       // A run of bytes that stand for themselves, as much of it as fits, in
       // one copy; then byte by byte as before.
-      std::size_t run = at;
       const std::size_t room = text.size() < capacity ? capacity - text.size() : 0;
-      while (run < message.size() && run - at < room && EscapedSize(message[run]) == 1) ++run;
+      const std::size_t run = FB::detail::JsonPlainRunEnd(message.substr(0, std::min(message.size(), at + room)), at);
       text.append(message, at, run - at);
       at = run;
       if (at == message.size()) break;

@@ -184,4 +184,24 @@ std::optional<std::string> WideToUtf8(const std::wstring& text) {
   return out;
 }
 
+size_t JsonPlainRunEnd(std::string_view text, size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  // Exact for "some byte is zero" and "some byte is below 0x20".
+  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighBits) != 0; };
+  for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + at, sizeof x);
+    if (((x - kOnes * 0x20) & ~x & kHighBits) != 0 || hasZero(x ^ (kOnes * '"')) || hasZero(x ^ (kOnes * '\\'))) {
+      break;
+    }
+  }
+  while (at < text.size()) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace FB::detail

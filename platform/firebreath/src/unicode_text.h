@@ -18,4 +18,9 @@ std::optional<std::string> WideToUtf8(const std::wstring& text);
 // The UTF-8 form of the code point `c` (at most U+10FFFF, no surrogate).
 void AppendUtf8(char32_t c, std::string& out);
 
+// Where the run of bytes from `at` that a JSON string holds as themselves
+// ends: at a quote, a backslash, a control character or the end of `text`.
+// Eight bytes at a time, since the texts that come here are mostly such runs.
+size_t JsonPlainRunEnd(std::string_view text, size_t at);
+
 }  // namespace FB::detail

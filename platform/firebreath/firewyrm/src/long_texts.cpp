@@ -167,8 +167,6 @@ void AppendJsonEscaped(unsigned char c, std::string& out) {
   }
 }
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
 // The text's content as JsonCpp writes it, between its quotes: base64 data
 // whole, else runs that need no escape, the bulk of a document, each whole.
 void AppendJsonText(std::string_view text, std::string& out) {
@@ -177,8 +175,7 @@ void AppendJsonText(std::string_view text, std::string& out) {
     return;
   }
   for (size_t i = 0; i < text.size();) {
-    size_t end = i;
-    while (end < text.size() && !NeedsEscape(static_cast<unsigned char>(text[end]))) ++end;
+    const size_t end = FB::detail::JsonPlainRunEnd(text, i);
     out.append(text, i, end - i);
     if (end == text.size()) return;
     AppendJsonEscaped(static_cast<unsigned char>(text[end]), out);
