@@ -4,7 +4,7 @@
 # and WINDOWS_IDL_DIR, the Windows IDL files that widl imports.
 
 set(_deps "${WINDOWS_DEPS_PREFIX}")
-foreach(_stamp iconv libxml2 boost jsoncpp googletest idl)
+foreach(_stamp iconv libxml2 boost jsoncpp googletest idl openssl gost_engine)
   if(NOT EXISTS "${_deps}/stamps/${_stamp}")
     message(FATAL_ERROR "Windows dependencies missing in '${_deps}' (${_stamp}); "
                         "build them with: tools/windows-deps ${_deps}")
@@ -40,6 +40,12 @@ _ardel_import(Boost::headers NONE "${_deps}/boost/include")
 _ardel_import(Boost::filesystem libboost_filesystem.a "${_deps}/boost/include"
   LINK Boost::headers bcrypt advapi32
   DEFINE BOOST_FILESYSTEM_STATIC_LINK=1 BOOST_ALL_NO_LIB)
+
+# libcrypto's system calls: sockets, the CryptoAPI store loader, the
+# console password prompt.
+_ardel_import(OpenSSL::Crypto libcrypto.a "${_deps}/include" LINK ws2_32 crypt32 user32 advapi32)
+# Debian's gost engine, linked in rather than loaded (ENGINE_load_gost).
+_ardel_import(GostEngine::Engine libgost_engine.a "${_deps}/include" LINK OpenSSL::Crypto)
 
 _ardel_import(JsonCpp::JsonCpp libjsoncpp.a "${_deps}/include")
 

@@ -4,20 +4,13 @@
 #include <vector>
 
 #include "ardel_exception.h"
+#include "iconv_input.h"
 #include "text_conversion.h"
 #include "wide_charset.h"
 
 namespace {
 
 constexpr const char* kCp1251 = "CP1251";
-
-// iconv takes its input as `char**` in glibc and as `const char**` in builds
-// of GNU libiconv; this adapts to either.
-struct IconvInput {
-  char** bytes;
-  operator char**() const { return bytes; }
-  operator const char**() const { return const_cast<const char**>(bytes); }
-};
 
 // An open iconv converter, closed when it goes out of scope.
 class IconvConverter {

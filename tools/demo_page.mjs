@@ -1,7 +1,10 @@
 // The demo page script: what a web page does with the plug-in, step by step,
 // through the native-messaging host on the demo machine.
 //
-//   node tools/demo_page.mjs HOST
+//   node tools/demo_page.mjs HOST [ARGS...]
+//
+// HOST is started with ARGS: for the Windows host under Wine, HOST is
+// tools/wine-run and ARGS its prefix and the host's .exe.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -11,9 +14,9 @@ import { FireWyrmClient } from "../web/firewyrm_client.js";
 import { NodeHostTransport } from "../web/node_host_transport.js";
 import { pageStreamOf } from "../web/page_stream.js";
 
-const [hostPath] = process.argv.slice(2);
+const [hostPath, ...hostArgs] = process.argv.slice(2);
 if (!hostPath) {
-  console.error("usage: node demo_page.mjs HOST");
+  console.error("usage: node demo_page.mjs HOST [ARGS...]");
   process.exit(2);
 }
 
@@ -125,7 +128,7 @@ async function sessionSteps(plugin, system) {
   });
 }
 
-const client = new FireWyrmClient(new NodeHostTransport(hostPath, { origin: "http://127.0.0.1" }), { timeout: 60000 });
+const client = new FireWyrmClient(new NodeHostTransport(hostPath, { origin: "http://127.0.0.1", args: hostArgs }), { timeout: 60000 });
 try {
   const plugin = await client.create("application/x-velkbrowserplugin");
   await step("version", () => plugin.get("version"));

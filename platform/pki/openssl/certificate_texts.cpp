@@ -11,6 +11,14 @@ namespace {
 constexpr unsigned long kNameFormat =
     (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB & ~XN_FLAG_SEP_MASK) | XN_FLAG_SEP_CPLUS_SPC;
 
+std::time_t UtcSeconds(std::tm& time) {
+#ifdef _WIN32
+  return _mkgmtime(&time);
+#else
+  return timegm(&time);
+#endif
+}
+
 }  // namespace
 
 std::string NameText(const X509_NAME& name) {
@@ -29,7 +37,7 @@ std::string SerialText(const ASN1_INTEGER& serial) {
 uint32_t KeyDate(const X509& certificate) {
   std::tm start{};
   RequireSuccess(ASN1_TIME_to_tm(X509_get0_notBefore(&certificate), &start), kPkiMalformedData);
-  const std::time_t seconds = timegm(&start);
+  const std::time_t seconds = UtcSeconds(start);
   if (seconds < 0) return 0;
   return seconds > static_cast<std::time_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(seconds);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include "common/iconv_input.h"
 #include "platform/pki/openssl/pki_error.h"
 
 namespace {
@@ -32,7 +33,7 @@ class Converter {
     while (inLeft > 0) {
       char* out = buffer;
       size_t outLeft = sizeof buffer;
-      const size_t converted = iconv(m_descriptor, &in, &inLeft, &out, &outLeft);
+      const size_t converted = iconv(m_descriptor, IconvInput{&in}, &inLeft, &out, &outLeft);
       result.append(buffer, out);
       if (converted != static_cast<size_t>(-1)) continue;
       if (errno == E2BIG) continue;

@@ -17,7 +17,8 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file, uint32_t c
 void WriteFileReplacing(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, bool privateFile) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  const std::filesystem::path scratch = file.string() + ".new";
+  std::filesystem::path scratch = file;
+  scratch += ".new";
   bool written = false;
   {
     std::ofstream stream(scratch, std::ios::binary | std::ios::trunc);

@@ -1,9 +1,17 @@
 // OpenSSL 3 deprecates the ENGINE interface, but Debian's GOST package offers
 // signatures only as an engine (its provider has ciphers and digests alone),
-// so this file alone is built with deprecation warnings off.
+// so this file alone is built with deprecation warnings off. Where the
+// engine is linked in (the Windows build) it is added to OpenSSL's list
+// first; elsewhere OpenSSL loads Debian's engine module by its id.
 #include "platform/pki/openssl/gost_engine.h"
 
 #include <openssl/engine.h>
+
+#ifdef PKI_GOST_ENGINE_LINKED_IN
+extern "C" {
+#include <gost-engine.h>
+}
+#endif
 
 #include <memory>
 
@@ -23,6 +31,9 @@ using EngineHandle = std::unique_ptr<ENGINE, EngineRelease>;
 using EngineReferenceHandle = std::unique_ptr<ENGINE, OpenSslFree<ENGINE_free>>;
 
 EngineHandle InitializedGostEngine() {
+#ifdef PKI_GOST_ENGINE_LINKED_IN
+  ENGINE_load_gost();
+#endif
   EngineReferenceHandle found(Require(ENGINE_by_id("gost"), kPkiCryptoUnavailable));
   RequireSuccess(ENGINE_init(found.get()), kPkiCryptoUnavailable);
   EngineHandle engine(found.release());

@@ -5,9 +5,8 @@
 
 #include "platform/pki/openssl/crypto_system.h"
 #include "platform/pki/openssl/pki_error.h"
-#include "platform/win32/src/machine.h"
 
-std::filesystem::path SystemFolder() { return win32_standin::MachineRoot() / "pki" / crypto_system::Name(); }
+std::filesystem::path SystemFolder() { return DataRoot() / "pki" / crypto_system::Name(); }
 
 std::filesystem::path StoreFolder() { return SystemFolder() / "store"; }
 
@@ -23,7 +22,7 @@ bool IsPlainProfileName(std::string_view name) {
 
 std::filesystem::path ProfileFolder(std::string_view name) {
   if (!IsPlainProfileName(name)) throw PkiError(kPkiBadProfileName);
-  return SystemFolder() / std::string(name);
+  return SystemFolder() / std::filesystem::u8path(name);
 }
 
 std::vector<std::string> ProfileNames() {
@@ -31,7 +30,7 @@ std::vector<std::string> ProfileNames() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(SystemFolder(), error)) {
     if (std::filesystem::is_regular_file(entry.path() / kKeyFile, error)) {
-      names.push_back(entry.path().filename().string());
+      names.push_back(entry.path().filename().u8string());
     }
   }
   return names;

@@ -1,6 +1,6 @@
-// Where the crypto system keeps its files on the emulated machine:
-// <machine root>/pki/<system>/ holds one folder per key profile, the store
-// of imported objects and the keys of pending requests.
+// Where the crypto system keeps its files: <data root>/pki/<system>/ holds
+// one folder per key profile, the store of imported objects and the keys of
+// pending requests.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,10 @@
 constexpr char kKeyFile[] = "key.pem";
 constexpr char kCertificateFile[] = "certificate.cer";  // PEM or DER
 constexpr char kExtendedInfoFile[] = "extended_info.txt";
+
+// The data root: the emulated machine's folder on Linux, the common
+// application-data folder (C:\ProgramData) on Windows.
+std::filesystem::path DataRoot();
 
 std::filesystem::path SystemFolder();
 std::filesystem::path StoreFolder();
