@@ -109,10 +109,17 @@ export async function launchHeadlessFirefox(home, { resolveAllHere = false, acce
     headless: true,
     userDataDir: profile,
     acceptInsecureCerts,
-    // Firefox reads the user's host manifests from $HOME/.mozilla.
-    env: { ...process.env, HOME: home },
+    // Firefox reads the user's host manifests from $HOME/.mozilla. Its
+    // remote settings go to the stand-in server puppeteer names (a release
+    // build takes another server only with this variable set), which
+    // resolves to this machine without asking DNS: the browser calls no one.
+    env: { ...process.env, HOME: home, MOZ_REMOTE_SETTINGS_DEVTOOLS: "1" },
     extraPrefsFirefox: {
       "xpinstall.signatures.required": false,
+      "network.dns.localDomains": "dummy.test",
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
+      "dom.push.connection.enabled": false,
       "dom.security.https_first": false,
       ...(resolveAllHere ? { "network.dns.forceResolve": "127.0.0.1" } : {}),
     },
