@@ -1,14 +1,28 @@
-// What a user does on the demo page (web/demo), through a Playwright page:
-// for the demo on a machine without a display and for the browser tests.
-// Each step waits for the page's action to end and throws the page's text
-// when it failed.
+// What a user does on the demo page (web/demo), through a page of
+// Playwright's (Chromium) or one that answers the same calls
+// (headless_firefox.mjs): for the demo on a machine without a display and
+// for the browser tests. Each step waits for the page's action to end and
+// throws the page's text when it failed.
+
+// Waits until the status shows `text`; with failed, until it shows it as a
+// failure; with orFailed, until it shows `text` or any failure.
+export function statusShown(page, text, { failed = false, orFailed = false, timeout } = {}) {
+  return page.waitForFunction(([text, failed, orFailed]) => {
+    const status = document.getElementById("status");
+    const isFailure = status.classList.contains("failed");
+    return (orFailed && isFailure) || (isFailure === failed && status.textContent.includes(text));
+  }, [text, failed, orFailed], { timeout });
+}
 
 // Waits for the status `done`, or for a failure.
 async function actionEnded(page, done, { timeout } = {}) {
-  const status = page.locator("#status");
-  await status.filter({ hasText: done }).or(page.locator("#status.failed")).waitFor({ timeout });
-  if ((await status.getAttribute("class")) === "failed") throw new Error(await status.textContent());
-  return status.textContent();
+  await statusShown(page, done, { orFailed: true, timeout });
+  const [text, failed] = await page.evaluate(() => {
+    const status = document.getElementById("status");
+    return [status.textContent, status.classList.contains("failed")];
+  });
+  if (failed) throw new Error(text);
+  return text;
 }
 
 // Opens the page and waits until it has reached the plug-in; answers the
@@ -20,14 +34,14 @@ export async function connect(page, url) {
 
 // The values a select offers.
 export function optionsOf(page, id) {
-  return page.locator(`#${id} option`).evaluateAll((options) => options.map((option) => option.value));
+  return page.evaluate((id) => [...document.getElementById(id).options].map((option) => option.value), id);
 }
 
 // Chooses the system, whose profiles the page then lists; the session
 // button waits until they are there. Answers the profiles.
 export async function chooseSystem(page, system) {
   await page.selectOption("#system", system);
-  await page.locator("#open:enabled").waitFor();
+  await page.waitForFunction(() => !document.getElementById("open").disabled);
   return optionsOf(page, "profile");
 }
 

@@ -3,7 +3,8 @@
 #                               [APPLICATION_ID {guid} TYPE_LIBRARY_ID {guid}]
 #                               [CONTROL_CLASS_ID {guid} CONTROL_MIME_TYPE type
 #                                CONTROL_INTERFACE_ID {guid}]
-#                               [NATIVE_HOST_NAME name EXTENSION_ID id]):
+#                               [NATIVE_HOST_NAME name EXTENSION_ID id
+#                                FIREFOX_EXTENSION_ID id]):
 # the plug-in library npVelkBrowserPlugin (.so on Linux, .dll on Windows)
 # built from LIBS, linked whole so that nothing the framework reaches by
 # name is left out, with the FireWyrm and NPAPI bindings (and on Windows
@@ -22,20 +23,22 @@
 #     made with; without them the library offers no class.
 #   CONTROL_INTERFACE_ID: the control's dual interface of the type library,
 #     which the control answers as IDispatch.
-#   NATIVE_HOST_NAME, EXTENSION_ID: the native-messaging host's name and the
-#     id of the browser extension that may start it, which registration
-#     registers with the Chromium-based browsers; without them it registers
-#     no host. The target <target>_identity keeps them as its properties
-#     FB_NATIVE_HOST_NAME and FB_EXTENSION_ID.
+#   NATIVE_HOST_NAME, EXTENSION_ID, FIREFOX_EXTENSION_ID: the
+#     native-messaging host's name and the ids of the browser extension that
+#     may start it, in Chromium and in Firefox, which registration registers
+#     with the Chromium-based browsers and with Firefox; without them it
+#     registers no host. The target <target>_identity keeps them as its
+#     properties FB_NATIVE_HOST_NAME, FB_EXTENSION_ID and
+#     FB_FIREFOX_EXTENSION_ID.
 function(firebreath_add_plugin_library)
   cmake_parse_arguments(PARSE_ARGV 0 arg "WITH_NATIVE_HOST"
-                        "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID;CONTROL_CLASS_ID;CONTROL_MIME_TYPE;CONTROL_INTERFACE_ID;NATIVE_HOST_NAME;EXTENSION_ID"
+                        "NAME;DIRECTORY;APPLICATION_ID;TYPE_LIBRARY_ID;CONTROL_CLASS_ID;CONTROL_MIME_TYPE;CONTROL_INTERFACE_ID;NATIVE_HOST_NAME;EXTENSION_ID;FIREFOX_EXTENSION_ID"
                         "LIBS")
   if(NOT arg_NAME OR NOT arg_LIBS)
     message(FATAL_ERROR "firebreath_add_plugin_library needs NAME and LIBS")
   endif()
-  if(NOT arg_NATIVE_HOST_NAME STREQUAL "" AND arg_EXTENSION_ID STREQUAL "")
-    message(FATAL_ERROR "firebreath_add_plugin_library: NATIVE_HOST_NAME needs EXTENSION_ID")
+  if(NOT arg_NATIVE_HOST_NAME STREQUAL "" AND (arg_EXTENSION_ID STREQUAL "" OR arg_FIREFOX_EXTENSION_ID STREQUAL ""))
+    message(FATAL_ERROR "firebreath_add_plugin_library: NATIVE_HOST_NAME needs EXTENSION_ID and FIREFOX_EXTENSION_ID")
   endif()
   if(NOT arg_DIRECTORY)
     set(arg_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
@@ -49,10 +52,12 @@ function(firebreath_add_plugin_library)
     "FB_APPLICATION_ID=L\"${arg_APPLICATION_ID}\"" "FB_TYPE_LIBRARY_ID=L\"${arg_TYPE_LIBRARY_ID}\""
     "FB_CONTROL_CLASS_ID=L\"${arg_CONTROL_CLASS_ID}\"" "FB_CONTROL_MIME_TYPE=\"${arg_CONTROL_MIME_TYPE}\""
     "FB_CONTROL_INTERFACE_ID=L\"${arg_CONTROL_INTERFACE_ID}\""
-    "FB_NATIVE_HOST_NAME=L\"${arg_NATIVE_HOST_NAME}\"" "FB_EXTENSION_ID=\"${arg_EXTENSION_ID}\"")
+    "FB_NATIVE_HOST_NAME=L\"${arg_NATIVE_HOST_NAME}\"" "FB_EXTENSION_ID=\"${arg_EXTENSION_ID}\""
+    "FB_FIREFOX_EXTENSION_ID=\"${arg_FIREFOX_EXTENSION_ID}\"")
   target_link_libraries(${arg_NAME}_identity PRIVATE ardel_warnings firebreath_registrar)
   set_target_properties(${arg_NAME}_identity PROPERTIES
-    FB_NATIVE_HOST_NAME "${arg_NATIVE_HOST_NAME}" FB_EXTENSION_ID "${arg_EXTENSION_ID}")
+    FB_NATIVE_HOST_NAME "${arg_NATIVE_HOST_NAME}" FB_EXTENSION_ID "${arg_EXTENSION_ID}"
+    FB_FIREFOX_EXTENSION_ID "${arg_FIREFOX_EXTENSION_ID}")
 
   add_library(${arg_NAME} SHARED $<TARGET_OBJECTS:firebreath_entry_points> $<TARGET_OBJECTS:${arg_NAME}_identity>)
   set_target_properties(${arg_NAME} PROPERTIES

@@ -1,32 +1,32 @@
-// The demo page in Chromium, through the extension and the native-messaging
+// The demo page in a browser, through the extension and the native-messaging
 // host: what a user does on it, checked independently by openssl, and how
 // the plug-in's failures and a host that exits reach the page.
 //
-// Environment: VELK_HOST (the built velk_native_host), CHROMIUM (the browser).
+// Environment: VELK_HOST (the built velk_native_host), VELK_BROWSER and the
+// browser's path (browser_under_test.mjs).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { recordsDocument } from "../../bench/test_data.mjs";
-import { chromiumPath, freshProfile, webDir } from "../../tools/chromium_profile.mjs";
-import { chooseSystem, connect, openSession, signFile, signText } from "../../tools/demo_page_user.mjs";
-import { launchHeadless } from "../../tools/headless_chromium.mjs";
+import { webDir } from "../../tools/chromium_profile.mjs";
+import { chooseSystem, connect, openSession, signFile, signText, statusShown } from "../../tools/demo_page_user.mjs";
 import { serveWeb } from "../../tools/web_server.mjs";
+import { launchBrowserUnderTest } from "./browser_under_test.mjs";
 
 const hostPath = realpathSync(process.env.VELK_HOST ?? "build/linux/host/velk_native_host");
 
-let userDataDir;
+let browser;
 let server;
-let context;
 let page;
 const scratch = mkdtempSync(path.join(tmpdir(), "velk-e2e-"));
 
 // The hosts this browser started: velk_native_host processes with the
-// browser (its user-data folder on the command line) among their ancestors.
+// browser (its folder on the command line) among their ancestors.
 function hostsOfThisBrowser() {
   const commandLine = (pid) => readFileSync(`/proc/${pid}/cmdline`, "utf8");
   const parentOf = (pid) => Number(readFileSync(`/proc/${pid}/stat`, "utf8").replace(/^.*\) /s, "").split(" ")[1]);
@@ -35,7 +35,7 @@ function hostsOfThisBrowser() {
     try {
       if (readlinkSync(`/proc/${entry}/exe`) !== hostPath) continue;
       for (let pid = parentOf(entry); pid > 1; pid = parentOf(pid)) {
-        if (commandLine(pid).includes(userDataDir)) {
+        if (commandLine(pid).includes(browser.folder)) {
           hosts.push(Number(entry));
           break;
         }
@@ -90,19 +90,16 @@ function enabledControls() {
 }
 
 before(async () => {
-  assert.ok(existsSync(chromiumPath()), `no Chromium at ${chromiumPath()} (Debian's chromium package)`);
-  userDataDir = freshProfile(hostPath);
   const served = await serveWeb(webDir);
   server = served.server;
-  context = await launchHeadless(userDataDir);
-  page = await context.newPage();
+  browser = await launchBrowserUnderTest(hostPath);
+  page = await browser.context.newPage();
   await connect(page, `${served.url}demo/`);
 });
 
 after(async () => {
-  await context?.close();
+  await browser?.close();
   server?.close();
-  rmSync(userDataDir, { recursive: true, force: true });
   rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -144,12 +141,12 @@ describe("the demo page", () => {
     process.kill(host, "SIGSTOP");
     try {
       await page.click("#sign");
-      await page.locator("#status", { hasText: "Signing…" }).waitFor();
+      await statusShown(page, "Signing…");
       assert.deepEqual(await enabledControls(), { system: false, profile: false, open: false, sign: false });
     } finally {
       process.kill(host, "SIGCONT");
     }
-    await page.locator("#status", { hasText: "Signed." }).waitFor();
+    await statusShown(page, "Signed.");
     assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: true });
   });
 
@@ -248,7 +245,7 @@ describe("the demo page", () => {
     });
     process.kill(host, "SIGKILL");
     assert.match(await page.evaluate(() => window.pendingRead), /^The plug-in host is gone: it ended \(.+\)$/);
-    await page.locator("#status.failed", { hasText: "The plug-in host is gone" }).waitFor();
+    await statusShown(page, "The plug-in host is gone", { failed: true });
     // The page's session lived in that host.
     assert.deepEqual(await enabledControls(), { system: true, profile: true, open: true, sign: false });
 

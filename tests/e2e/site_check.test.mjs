@@ -1,10 +1,11 @@
-// Which sites reach the plug-in in Chromium: a page over HTTPS on a site
+// Which sites reach the plug-in in a browser: a page over HTTPS on a site
 // registration allowed works, one on any other site is refused at once,
 // and a page the extension does not serve learns within a second that it is
 // missing, not after a call's timeout. Every name resolves to this machine;
 // the build's machine allows 127.0.0.1 and localhost.
 //
-// Environment: VELK_HOST (the built velk_native_host), CHROMIUM (the browser).
+// Environment: VELK_HOST (the built velk_native_host), VELK_BROWSER and the
+// browser's path (browser_under_test.mjs).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, realpathSync, rmSync } from "node:fs";
@@ -12,16 +13,15 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { freshProfile, webDir } from "../../tools/chromium_profile.mjs";
+import { webDir } from "../../tools/chromium_profile.mjs";
 import { connect } from "../../tools/demo_page_user.mjs";
-import { launchHeadless } from "../../tools/headless_chromium.mjs";
 import { serveWeb } from "../../tools/web_server.mjs";
+import { launchBrowserUnderTest } from "./browser_under_test.mjs";
 
 const hostPath = realpathSync(process.env.VELK_HOST ?? "build/linux/host/velk_native_host");
 const scratch = mkdtempSync(path.join(tmpdir(), "velk-sites-"));
-let userDataDir;
 let servers = [];
-let context;
+let browser;
 let httpsPort;
 let httpPort;
 
@@ -35,28 +35,24 @@ function selfSignedCertificate() {
 }
 
 before(async () => {
-  userDataDir = freshProfile(hostPath);
   const secure = await serveWeb(webDir, { tls: selfSignedCertificate() });
   const plain = await serveWeb(webDir);
   servers = [secure.server, plain.server];
   httpsPort = secure.server.address().port;
   httpPort = plain.server.address().port;
-  context = await launchHeadless(userDataDir, {
-    args: ["--host-resolver-rules=MAP * 127.0.0.1", "--ignore-certificate-errors"],
-  });
+  browser = await launchBrowserUnderTest(hostPath, { resolveAllHere: true, acceptInsecureCerts: true });
 });
 
 after(async () => {
-  await context?.close();
+  await browser?.close();
   for (const server of servers) server.close();
-  rmSync(userDataDir, { recursive: true, force: true });
   rmSync(scratch, { recursive: true, force: true });
 });
 
 // What the demo page says when it has tried to reach the plug-in. A page
 // that waited for a call's timeout would say so ("No reply to create ...").
 async function visit(url) {
-  const page = await context.newPage();
+  const page = await browser.context.newPage();
   try {
     return await connect(page, url).catch((error) => error.message);
   } finally {

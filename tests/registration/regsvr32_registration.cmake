@@ -1,9 +1,10 @@
 # cmake -DEMULATOR=a|b -DLIBRARY=npVelkBrowserPlugin.dll -DHOST_NAME=name
-#       -DEXTENSION_ID=id -P regsvr32_registration.cmake
+#       -DEXTENSION_ID=id -DFIREFOX_EXTENSION_ID=id -P regsvr32_registration.cmake
 # Wine's own regsvr32 registers the built library, as an installer would;
-# Wine's reg then finds the host under each Chromium-based browser, naming
-# the manifest beside the library, which names the host beside it. /u
-# removes the keys and the manifest again.
+# Wine's reg then finds the host under each Chromium-based browser and under
+# Firefox, naming that browser's manifest beside the library, which names
+# the host beside it and the extension that may start it. /u removes the
+# keys and the manifests again.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 
@@ -16,12 +17,24 @@ endfunction()
 get_filename_component(folder "${LIBRARY}" DIRECTORY)
 windows_path(library "${LIBRARY}")
 windows_path(windows_folder "${folder}")
-set(manifest "${folder}/${HOST_NAME}.json")
-set(windows_manifest "${windows_folder}\\${HOST_NAME}.json")
-set(keys
-  "HKCU\\Software\\Google\\Chrome\\NativeMessagingHosts\\${HOST_NAME}"
-  "HKCU\\Software\\Chromium\\NativeMessagingHosts\\${HOST_NAME}"
-  "HKCU\\Software\\Microsoft\\Edge\\NativeMessagingHosts\\${HOST_NAME}")
+# Each manifest: its file's name after the host's, the member naming the
+# extension, the extension as named there, and the browsers' folders of
+# hosts (under HKCU\Software) whose key points at it.
+set(families chromium firefox)
+set(chromium_ending ".json")
+set(chromium_member allowed_origins)
+set(chromium_extension "chrome-extension://${EXTENSION_ID}/")
+set(chromium_folders "Google\\Chrome" "Chromium" "Microsoft\\Edge")
+set(firefox_ending ".firefox.json")
+set(firefox_member allowed_extensions)
+set(firefox_extension "${FIREFOX_EXTENSION_ID}")
+set(firefox_folders "Mozilla")
+foreach(family IN LISTS families)
+  set(${family}_keys)
+  foreach(browser IN LISTS ${family}_folders)
+    list(APPEND ${family}_keys "HKCU\\Software\\${browser}\\NativeMessagingHosts\\${HOST_NAME}")
+  endforeach()
+endforeach()
 
 function(run_regsvr32)
   execute_process(COMMAND ${emulator} regsvr32 /s ${ARGN} "${library}"
@@ -58,11 +71,17 @@ function(expect_equal what found expected)
 endfunction()
 
 run_regsvr32()
-foreach(key IN LISTS keys)
-  default_value(value "${key}")
-  expect_equal("${key}" "${value}" "${windows_manifest}")
-endforeach()
-if(EXISTS "${manifest}")
+foreach(family IN LISTS families)
+  set(manifest "${folder}/${HOST_NAME}${${family}_ending}")
+  set(windows_manifest "${windows_folder}\\${HOST_NAME}${${family}_ending}")
+  foreach(key IN LISTS ${family}_keys)
+    default_value(value "${key}")
+    expect_equal("${key}" "${value}" "${windows_manifest}")
+  endforeach()
+  if(NOT EXISTS "${manifest}")
+    message(SEND_ERROR "regsvr32 wrote no manifest at ${manifest}")
+    continue()
+  endif()
   file(READ "${manifest}" text)
   foreach(field_and_value
           "name|${HOST_NAME}" "description|Velk browser plug-in" "type|stdio"
@@ -71,21 +90,22 @@ if(EXISTS "${manifest}")
     list(GET field_and_value 0 field)
     list(GET field_and_value 1 expected)
     manifest_member(value "${text}" "${field}")
-    expect_equal("the manifest's ${field}" "${value}" "${expected}")
+    expect_equal("${manifest}'s ${field}" "${value}" "${expected}")
   endforeach()
-  string(JSON origins ERROR_VARIABLE error LENGTH "${text}" allowed_origins)
-  expect_equal("the manifest's number of allowed_origins" "${origins}" 1)
-  manifest_member(origin "${text}" allowed_origins 0)
-  expect_equal("the manifest's allowed origin" "${origin}" "chrome-extension://${EXTENSION_ID}/")
-else()
-  message(SEND_ERROR "regsvr32 wrote no manifest at ${manifest}")
-endif()
+  string(JSON allowed ERROR_VARIABLE error LENGTH "${text}" ${${family}_member})
+  expect_equal("${manifest}'s number of ${${family}_member}" "${allowed}" 1)
+  manifest_member(extension "${text}" ${${family}_member} 0)
+  expect_equal("${manifest}'s ${${family}_member}" "${extension}" "${${family}_extension}")
+endforeach()
 
 run_regsvr32(/u)
-foreach(key IN LISTS keys)
-  default_value(value "${key}")
-  expect_equal("${key} after /u" "${value}" "(missing)")
+foreach(family IN LISTS families)
+  foreach(key IN LISTS ${family}_keys)
+    default_value(value "${key}")
+    expect_equal("${key} after /u" "${value}" "(missing)")
+  endforeach()
+  set(manifest "${folder}/${HOST_NAME}${${family}_ending}")
+  if(EXISTS "${manifest}")
+    message(SEND_ERROR "regsvr32 /u left the manifest ${manifest}")
+  endif()
 endforeach()
-if(EXISTS "${manifest}")
-  message(SEND_ERROR "regsvr32 /u left the manifest ${manifest}")
-endif()

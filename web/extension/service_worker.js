@@ -1,4 +1,5 @@
-// The service worker: one native-messaging host for each page's channel. A
+// The background (Chromium's service worker, Firefox's background script):
+// one native-messaging host for each page's channel. A
 // page's channel is a runtime port from its content script; the host starts
 // when the channel opens and ends when it closes. The host's first message
 // names the page's origin, as the browser reports it, so that the host
@@ -16,6 +17,18 @@ function frameKey(sender) {
   return `${sender.tab?.id ?? "none"}:${sender.frameId ?? 0}`;
 }
 
+// The page's origin as the browser reports it; a browser that gives the
+// sender no origin gives its URL ("null" for an opaque one, as the host
+// refuses it).
+function originOf(sender) {
+  if (typeof sender.origin === "string") return sender.origin;
+  try {
+    return new URL(sender.url).origin;
+  } catch {
+    return "null";
+  }
+}
+
 chrome.runtime.onConnect.addListener((page) => {
   if (page.name !== "firewyrm" || !page.sender?.tab) {
     page.disconnect();
@@ -26,7 +39,7 @@ chrome.runtime.onConnect.addListener((page) => {
   channelsOfFrames.set(key, page);
 
   let host = chrome.runtime.connectNative(hostName);
-  host.postMessage({ origin: page.sender.origin });
+  host.postMessage({ origin: originOf(page.sender) });
   const endPage = (reason) => {
     if (channelsOfFrames.get(key) === page) channelsOfFrames.delete(key);
     try {
@@ -46,8 +59,9 @@ chrome.runtime.onConnect.addListener((page) => {
       endPage(`the browser could not pass the plug-in's message (${error.message})`);
     }
   });
-  host.onDisconnect.addListener(() => {
-    const why = chrome.runtime.lastError?.message ?? "the host closed its output";
+  host.onDisconnect.addListener((port) => {
+    // Chromium says why in lastError, Firefox on the port.
+    const why = chrome.runtime.lastError?.message ?? port.error?.message ?? "the host closed its output";
     host = null;
     endPage(`it ended (${why})`);
   });

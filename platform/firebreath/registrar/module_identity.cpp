@@ -7,7 +7,7 @@ namespace FB::registrar {
 const ModuleIdentity& ThisModuleIdentity() {
   static const ModuleIdentity identity{FB_APPLICATION_ID,    FB_TYPE_LIBRARY_ID,      FB_CONTROL_CLASS_ID,
                                        FB_CONTROL_MIME_TYPE, FB_CONTROL_INTERFACE_ID, FB_NATIVE_HOST_NAME,
-                                       FB_EXTENSION_ID};
+                                       FB_EXTENSION_ID,      FB_FIREFOX_EXTENSION_ID};
   return identity;
 }
 

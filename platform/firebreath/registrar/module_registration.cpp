@@ -119,7 +119,7 @@ std::vector<ScriptRoot> ModuleScript(HMODULE module, WORD id, const std::wstring
 HRESULT UpdateNativeHost(bool registering, const std::wstring& modulePath) {
   const ModuleIdentity& identity = ThisModuleIdentity();
   if (*identity.nativeHostName == L'\0') return S_OK;
-  const NativeHost host{identity.nativeHostName, identity.extensionId};
+  const NativeHost host{identity.nativeHostName, identity.extensionId, identity.firefoxExtensionId};
   return registering ? RegisterNativeHost(modulePath, host) : UnregisterNativeHost(modulePath, host);
 }
 

@@ -31,10 +31,11 @@ struct ModuleIdentity {
   const char* controlMimeType;
   // The control's dual interface of the type library, in braces.
   const wchar_t* controlInterfaceId;
-  // The native-messaging host's name and the id of the browser extension
-  // that may start it.
+  // The native-messaging host's name and the ids of the browser extension
+  // that may start it: Chromium's and Firefox's (its add-on id).
   const wchar_t* nativeHostName;
   const char* extensionId;
+  const char* firefoxExtensionId;
 };
 const ModuleIdentity& ThisModuleIdentity();
 

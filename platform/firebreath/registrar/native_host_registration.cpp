@@ -24,11 +24,24 @@ constexpr wchar_t kHostProgram[] = L"velk_native_host";
 #endif
 constexpr char kHostDescription[] = "Velk browser plug-in";
 
-// Where each browser looks for its hosts in HKEY_CURRENT_USER.
-const wchar_t* const kBrowserHostFolders[] = {
-    L"Software\\Google\\Chrome\\NativeMessagingHosts",
-    L"Software\\Chromium\\NativeMessagingHosts",
-    L"Software\\Microsoft\\Edge\\NativeMessagingHosts",
+// Browsers that read one form of the manifest: the manifest's file name
+// after the host's name, the member naming the extensions that may start
+// the host, and where each of those browsers looks for its hosts in
+// HKEY_CURRENT_USER.
+struct BrowserFamily {
+  const wchar_t* manifestEnding;
+  const char* allowedMember;
+  std::string (*allowedExtension)(const NativeHost& host);
+  std::vector<const wchar_t*> hostFolders;
+};
+
+const BrowserFamily kBrowserFamilies[] = {
+    {L".json", "allowed_origins",
+     [](const NativeHost& host) { return "chrome-extension://" + host.extensionId + "/"; },
+     {L"Software\\Google\\Chrome\\NativeMessagingHosts", L"Software\\Chromium\\NativeMessagingHosts",
+      L"Software\\Microsoft\\Edge\\NativeMessagingHosts"}},
+    {L".firefox.json", "allowed_extensions", [](const NativeHost& host) { return host.firefoxExtensionId; },
+     {L"Software\\Mozilla\\NativeMessagingHosts"}},
 };
 
 // A failure that the registration answers as `result`.
@@ -48,8 +61,8 @@ std::wstring BesideModule(const std::wstring& modulePath, const std::wstring& na
   return modulePath.substr(0, folderEnd == std::wstring::npos ? 0 : folderEnd + 1) + name;
 }
 
-std::wstring ManifestPath(const std::wstring& modulePath, const NativeHost& host) {
-  return BesideModule(modulePath, host.name + L".json");
+std::wstring ManifestPath(const std::wstring& modulePath, const NativeHost& host, const BrowserFamily& family) {
+  return BesideModule(modulePath, host.name + family.manifestEnding);
 }
 
 // The file system's name of `path`: the stand-in's paths are the host's,
@@ -76,25 +89,28 @@ ScriptKey UnderSharedKeys(const std::wstring& folder, ScriptKey leaf) {
   return leaf;
 }
 
-std::vector<ScriptRoot> BrowserKeys(const NativeHost& host, const std::wstring& manifestPath) {
+std::vector<ScriptRoot> BrowserKeys(const std::wstring& modulePath, const NativeHost& host) {
   ScriptRoot user{HKEY_CURRENT_USER, {}};
-  for (const wchar_t* folder : kBrowserHostFolders) {
-    user.keys.push_back(
-        UnderSharedKeys(folder, ScriptKey{KeyRule::Normal, host.name, ScriptValue{REG_SZ, manifestPath, 0}, {}, {}}));
+  for (const BrowserFamily& family : kBrowserFamilies) {
+    const std::wstring manifestPath = ManifestPath(modulePath, host, family);
+    for (const wchar_t* folder : family.hostFolders) {
+      user.keys.push_back(UnderSharedKeys(
+          folder, ScriptKey{KeyRule::Normal, host.name, ScriptValue{REG_SZ, manifestPath, 0}, {}, {}}));
+    }
   }
   return {std::move(user)};
 }
 
-void WriteManifest(const std::wstring& file, const std::wstring& modulePath, const NativeHost& host) {
+void WriteManifest(const std::wstring& modulePath, const NativeHost& host, const BrowserFamily& family) {
   Json::Value manifest(Json::objectValue);
   manifest["name"] = Utf8(host.name);
   manifest["description"] = kHostDescription;
   manifest["path"] = Utf8(BesideModule(modulePath, kHostProgram));
   manifest["type"] = "stdio";
-  manifest["allowed_origins"].append("chrome-extension://" + host.extensionId + "/");
+  manifest[family.allowedMember].append(family.allowedExtension(host));
   Json::StreamWriterBuilder builder;
   builder["emitUTF8"] = true;  // a folder's name as itself, not as \u escapes
-  std::ofstream stream(FilePath(file), std::ios::binary | std::ios::trunc);
+  std::ofstream stream(FilePath(ManifestPath(modulePath, host, family)), std::ios::binary | std::ios::trunc);
   stream << Json::writeString(builder, manifest) << '\n';
   stream.close();
   if (!stream) throw HostFailure{HRESULT_FROM_WIN32(ERROR_CANNOT_MAKE)};
@@ -104,10 +120,9 @@ void WriteManifest(const std::wstring& file, const std::wstring& modulePath, con
 
 HRESULT RegisterNativeHost(const std::wstring& modulePath, const NativeHost& host) {
   try {
-    const std::wstring manifest = ManifestPath(modulePath, host);
-    // The manifest first: no browser is pointed at a file that is missing.
-    WriteManifest(manifest, modulePath, host);
-    WriteScript(BrowserKeys(host, manifest));
+    // The manifests first: no browser is pointed at a file that is missing.
+    for (const BrowserFamily& family : kBrowserFamilies) WriteManifest(modulePath, host, family);
+    WriteScript(BrowserKeys(modulePath, host));
     return S_OK;
   } catch (const HostFailure& failure) {
     return failure.result;
@@ -118,11 +133,14 @@ HRESULT RegisterNativeHost(const std::wstring& modulePath, const NativeHost& hos
 
 HRESULT UnregisterNativeHost(const std::wstring& modulePath, const NativeHost& host) {
   try {
-    const std::wstring manifest = ManifestPath(modulePath, host);
-    RemoveScript(BrowserKeys(host, manifest));
-    std::error_code error;
-    std::filesystem::remove(FilePath(manifest), error);
-    return error ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : S_OK;
+    RemoveScript(BrowserKeys(modulePath, host));
+    bool removed = true;
+    for (const BrowserFamily& family : kBrowserFamilies) {
+      std::error_code error;
+      std::filesystem::remove(FilePath(ManifestPath(modulePath, host, family)), error);
+      removed = removed && !error;
+    }
+    return removed ? S_OK : HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   } catch (const HostFailure& failure) {
     return failure.result;
   } catch (const RegistryError& error) {
